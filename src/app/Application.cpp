@@ -12,15 +12,18 @@
 namespace tolvane {
 
 Application::Application(const QString& exeName, Dialogs& dialogs, WorkAreaServices::Explorer explorer)
-    : m_settings(fs::directoryOf(exeName) + QStringLiteral("tolvane.ini")), m_store(exeName, dialogs),
-      m_packer(fs::directoryOf(exeName), dialogs),
-      m_services(m_store, m_settings, dialogs, m_packer,
-                 explorer ? std::move(explorer) : &Shell::exploreFolder)
+    : Application(AppDirs::forExecutableIn(fs::directoryOf(exeName)), exeName, dialogs, std::move(explorer))
+{
+}
+
+Application::Application(const AppDirs& dirs, const QString& exeName, Dialogs& dialogs,
+                         WorkAreaServices::Explorer explorer)
+    : m_system(dirs, dialogs, explorer ? std::move(explorer) : &Shell::exploreFolder)
 {
     // The packing library works on a worker thread behind a busy dialog.
-    m_packer.runner = &BusyDialog::run;
-    m_frmMain = std::make_unique<TfrmMain>(exeName, m_settings, m_services);
-    m_frmStamm = new TfrmStamm(m_store, dialogs, m_frmMain.get());
+    m_system.packer().runner = &BusyDialog::run;
+    m_frmMain = std::make_unique<TfrmMain>(exeName, m_system.settings(), m_system.services());
+    m_frmStamm = new TfrmStamm(m_system.store(), dialogs, m_frmMain.get());
     m_frmInfo = new TfrmInfo(m_frmMain.get());
     m_frmMain->setWindows(m_frmStamm, m_frmInfo);
 }

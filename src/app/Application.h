@@ -1,10 +1,7 @@
 #pragma once
 
-#include "masterdata/MasterDataStore.h"
-#include "packer/u3Des.h"
 #include "platform/AppDirs.h"
-#include "platform/ProfileFile.h"
-#include "workareas/WorkAreaServices.h"
+#include "workareas/RunningSystem.h"
 
 #include <memory>
 
@@ -20,10 +17,13 @@ class TfrmStamm;
 // and the homepage window. main() and the window tests build the application the same way.
 class Application {
 public:
-    // exeName is the full path of the executable; the key files and tolvane.ini lie in the
-    // application directory that AppDirs gives for its folder.
+    // exeName is the full path of the executable, whose version the caption shows; the key files,
+    // tolvane.ini and the library lie where AppDirs puts them for its folder (a portable folder,
+    // or a system install with per-user data).
     // explorer opens folders in the desktop's file manager; tests pass a stand-in.
     Application(const QString& exeName, Dialogs& dialogs, WorkAreaServices::Explorer explorer = {});
+    Application(const AppDirs& dirs, const QString& exeName, Dialogs& dialogs,
+                WorkAreaServices::Explorer explorer = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -31,17 +31,11 @@ public:
     TfrmMain& frmMain() const { return *m_frmMain; }
     TfrmStamm& frmStamm() const { return *m_frmStamm; }
     TfrmInfo& frmInfo() const { return *m_frmInfo; }
-    MasterDataStore& store() { return m_store; }
-    WorkAreaServices& services() { return m_services; }
-
-    const AppDirs& dirs() const { return m_dirs; }
+    MasterDataStore& store() { return m_system.store(); }
+    WorkAreaServices& services() { return m_system.services(); }
 
 private:
-    AppDirs m_dirs;
-    ProfileFile m_settings;
-    MasterDataStore m_store;
-    PackingBridge m_packer;
-    WorkAreaServices m_services;
+    RunningSystem m_system;
     std::unique_ptr<TfrmMain> m_frmMain;
     // Children of the main window, which owns them.
     TfrmStamm* m_frmStamm = nullptr;

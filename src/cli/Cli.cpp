@@ -93,24 +93,29 @@ QString undecodableArgumentText(const QByteArray& raw)
 
 } // namespace
 
-CliContext::CliContext(const QString& dir, const QString& library, ConsoleDialogs::Policy policy)
-    : appDir(fs::withSeparator(dir)), libraryDir(fs::withSeparator(library)), dialogs(policy), out(stdout)
+CliContext::CliContext(const AppDirs& dirs, ConsoleDialogs::Policy policy)
+    : appDir(dirs.dataDir), dialogs(policy), out(stdout),
+      // The explorer is chosen by the subcommand, after the system is put together.
+      m_system(dirs, dialogs, [this](const QString& folder) {
+          if (explorer)
+              explorer(folder);
+      })
 {
 }
 
 MasterDataStore& CliContext::store()
 {
     keyManager();
-    return *m_store;
+    return m_system.store();
 }
 
 KeyManager& CliContext::keyManager()
 {
-    if (!m_store) {
-        m_store.emplace(appDir + QStringLiteral("tolvane-cli"), dialogs);
-        m_store->namePathInLoadErrors = true;
-        m_keys.emplace(*m_store, dialogs);
-        m_store->LoadKeyFiles();
+    if (!m_keys) {
+        MasterDataStore& store = m_system.store();
+        store.namePathInLoadErrors = true;
+        m_keys.emplace(store, dialogs);
+        store.LoadKeyFiles();
     }
     return *m_keys;
 }
@@ -129,16 +134,6 @@ int CliContext::findRecord(const QString& regNr)
     if (index < 0)
         dialogs.error(QStringLiteral("Zur Registriernummer \"%1\" gibt es keine Keydatei.").arg(regNr));
     return index;
-}
-
-WorkAreaServices& CliContext::services()
-{
-    if (!m_services) {
-        m_settings.emplace(appDir + QStringLiteral("tolvane.ini"));
-        m_packer.emplace(libraryDir, dialogs);
-        m_services.emplace(store(), *m_settings, dialogs, *m_packer, explorer);
-    }
-    return *m_services;
 }
 
 std::optional<QString> CliContext::readPassPhrase(bool& refused)
@@ -225,17 +220,14 @@ int run(const QStringList& arguments)
                                           : flags.contains("--no") ? ConsoleDialogs::Policy::No
                                                                    : ConsoleDialogs::Policy::Ask;
     // --app-dir names a portable folder: key files, tolvane.ini and the packing library in one.
-    AppDirs dirs;
-    if (values.contains("--app-dir")) {
-        dirs.dataDir = dirs.libraryDir = QFileInfo(values.value("--app-dir")).absoluteFilePath();
-    } else {
-        dirs = AppDirs::forExecutableIn(QCoreApplication::applicationDirPath());
-    }
+    const AppDirs dirs = values.contains("--app-dir")
+                             ? AppDirs::portable(values.value("--app-dir"))
+                             : AppDirs::forExecutableIn(QCoreApplication::applicationDirPath());
     if (!fs::dirExists(dirs.dataDir)) {
         QTextStream(stderr) << "Das Anwendungsverzeichnis \"" << dirs.dataDir << "\" existiert nicht.\n";
         return Usage;
     }
-    CliContext context(dirs.dataDir, dirs.libraryDir, policy);
+    CliContext context(dirs, policy);
     context.values = values;
     context.flags = flags;
     if (words.isEmpty())

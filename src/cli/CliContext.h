@@ -3,9 +3,8 @@
 #include "cli/ConsoleDialogs.h"
 #include "masterdata/KeyManager.h"
 #include "masterdata/MasterDataStore.h"
-#include "packer/u3Des.h"
-#include "platform/ProfileFile.h"
-#include "workareas/WorkAreaServices.h"
+#include "platform/AppDirs.h"
+#include "workareas/RunningSystem.h"
 
 #include <QMap>
 #include <QString>
@@ -19,14 +18,13 @@ namespace tolvane::cli {
 // What every subcommand gets: the parsed command line, the console dialogs and the store of the
 // application directory (loaded on first use).
 struct CliContext {
-    // appDir holds the key files and tolvane.ini, libraryDir the packing library.
-    CliContext(const QString& appDir, const QString& libraryDir, ConsoleDialogs::Policy policy);
+    // dirs.dataDir holds the key files and tolvane.ini, dirs.libraryDir the packing library.
+    CliContext(const AppDirs& dirs, ConsoleDialogs::Policy policy);
 
     QStringList positional;            // after the command words
     QMap<QString, QString> values;     // --root DIR and the like
     QStringList flags;                 // --show-passphrase and the like
     QString appDir;                    // with trailing separator
-    QString libraryDir;                // with trailing separator
     ConsoleDialogs dialogs;
     QTextStream out;
 
@@ -39,7 +37,12 @@ struct CliContext {
     int findRecord(const QString& regNr);
     // The services the work areas use, over the same store and dialogs. The command line opens
     // no file manager unless a subcommand sets explorer before the first use.
-    WorkAreaServices& services();
+    WorkAreaServices& services()
+    {
+        store(); // loaded, as the areas expect
+        return m_system.services();
+    }
+    PackingBridge& packer() { return m_system.packer(); }
     WorkAreaServices::Explorer explorer;
     bool hasFlag(const QString& flag) const { return flags.contains(flag); }
     std::optional<QString> value(const QString& key) const
@@ -54,11 +57,8 @@ struct CliContext {
     int usage(const QString& text);
 
 private:
-    std::optional<MasterDataStore> m_store;
+    RunningSystem m_system;
     std::optional<KeyManager> m_keys;
-    std::optional<ProfileFile> m_settings;
-    std::optional<PackingBridge> m_packer;
-    std::optional<WorkAreaServices> m_services;
 };
 
 // A subcommand group ("keys", "pack", ...): its runner gets the words after the group name.

@@ -102,7 +102,7 @@ int runPack(CliContext& context, const QStringList& words)
         && !context.dialogs.confirm(
             QStringLiteral("Die Datei \"%1\" existiert bereits. Soll sie ersetzt werden?").arg(target)))
         return Failed;
-    PackingBridge bridge(context.libraryDir, context.dialogs);
+    PackingBridge& bridge = context.packer();
     QString errorText;
     if (!bridge.PackFiles(base, *phrase, files, errorText))
         return Failed;
@@ -128,7 +128,7 @@ int runUnpack(CliContext& context, const QStringList& words)
     const auto phrase = passPhrase(context, exitCode);
     if (!phrase)
         return exitCode;
-    PackingBridge bridge(context.libraryDir, context.dialogs);
+    PackingBridge& bridge = context.packer();
     QString errorText;
     if (!bridge.UnpackArchive(outDir, *phrase, archive, errorText))
         return Failed;

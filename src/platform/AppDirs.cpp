@@ -43,4 +43,12 @@ AppDirs AppDirs::forExecutableIn(const QString& exeDir)
     return dirs;
 }
 
+AppDirs AppDirs::portable(const QString& dir)
+{
+    AppDirs dirs;
+    dirs.dataDir = dirs.libraryDir =
+        fs::withSeparator(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(dir).absoluteFilePath())));
+    return dirs;
+}
+
 } // namespace tolvane

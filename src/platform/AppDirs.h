@@ -17,6 +17,9 @@ struct AppDirs {
     QString libraryDir; // with a trailing separator
 
     static AppDirs forExecutableIn(const QString& exeDir);
+    // A portable folder given by hand (the command line's --app-dir, tests): key files,
+    // tolvane.ini and the library all in dir.
+    static AppDirs portable(const QString& dir);
     // The per-user folder, created when missing.
     static QString userDataDir();
 };

@@ -57,6 +57,32 @@ printf 'geheim-123\n' | HOME="$home" "$cli" unpack "$work/t-hh10203-4.zip.3des" 
     >/dev/null || fail "unpack with the installed library"
 cmp -s "$work/Header.4" "$work/aus/Header.4" || fail "round trip"
 
+# The installed desktop application uses the same per-user key files and the installed library:
+# "tolvane -d" (the desktop entry of a double-click) decrypts an answer file with them into the
+# record's answer directory, opens it in the file manager and ends. It runs on a virtual X
+# display, since the offscreen platform cannot hand a folder to a file manager.
+mkdir -p "$work/Antwort" "$work/bin"
+printf 'geheim-123\n' | HOME="$home" "$cli" keys set hh10203 --passphrase-stdin --answer "$work/Antwort/" >/dev/null \
+    || fail "keys set (system)"
+printf 'geheim-123\n' | HOME="$home" "$cli" pack "$work/a-hh10203-4" "$work/Header.4" --passphrase-stdin >/dev/null \
+    || fail "pack the answer file"
+printf '#!/bin/sh\necho "$1" >>"%s/explored"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+HOME="$home" XDG_DATA_HOME= PATH="$work/bin:$PATH" QTWEBENGINE_DISABLE_SANDBOX=1 \
+    timeout 120 strace -f -qq -e trace=openat,creat,rename,mkdir -o "$work/gui.trace" \
+    xvfb-run -a "$root/usr/bin/tolvane" -d "$work/a-hh10203-4.zip.3des" >"$work/gui.log" 2>&1 \
+    || { cat "$work/gui.log"; fail "tolvane -d did not end by itself"; }
+cmp -s "$work/Header.4" "$work/Antwort/v_a-hh10203-4.zip.3des/Header.4" || { cat "$work/gui.log"; fail "tolvane -d"; }
+grep -qx "file://$work/Antwort/v_a-hh10203-4.zip.3des" "$work/explored" || fail "output folder not opened"
+grep -q "\"$home/.local/share/tolvane/hh10203.key\"" "$work/gui.trace" || fail "GUI did not read the user's key file"
+grep -q "\"$home/.local/share/tolvane/tolvane.ini\"" "$work/gui.trace" || fail "GUI did not use the user's tolvane.ini"
+# (Qt looks for its plugins beside the executable; Tolvane's own files must not be looked for there.)
+if grep -E "\"$root/usr/(bin|lib/tolvane)/(tolvane\.ini|[^\"]*\.key|Deleted Keyfiles)" "$work/gui.trace" >&2; then
+    fail "GUI looked for its files beside its executable"
+fi
+[ "$(ls "$root/usr/bin")" = "tolvane
+tolvane-cli" ] || fail "files beside the installed executables: $(ls "$root/usr/bin")"
+
 # The portable folder keeps everything side by side.
 cmake --install "$build" --prefix "$work/dist" --component portable >/dev/null || fail "portable install"
 for f in tolvane tolvane-cli libOstrandcore.so; do [ -f "$work/dist/$f" ] || fail "portable $f"; done
