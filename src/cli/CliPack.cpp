@@ -102,14 +102,8 @@ int runPack(CliContext& context, const QStringList& words)
         && !context.dialogs.confirm(
             QStringLiteral("Die Datei \"%1\" existiert bereits. Soll sie ersetzt werden?").arg(target)))
         return Failed;
-    PackingBridge& bridge = context.packer();
-    QString errorText;
-    if (!bridge.PackFiles(base, *phrase, files, errorText))
+    if (!context.packer().pack(base, *phrase, files, BusyActivity{fs::fileName(target), {}, true}).done())
         return Failed;
-    if (!errorText.isEmpty()) {
-        context.dialogs.error(errorText);
-        return Failed;
-    }
     context.out << target << Qt::endl;
     return Success;
 }
@@ -128,14 +122,8 @@ int runUnpack(CliContext& context, const QStringList& words)
     const auto phrase = passPhrase(context, exitCode);
     if (!phrase)
         return exitCode;
-    PackingBridge& bridge = context.packer();
-    QString errorText;
-    if (!bridge.UnpackArchive(outDir, *phrase, archive, errorText))
+    if (!context.packer().unpack(archive, outDir, *phrase, BusyActivity{fs::fileName(archive), {}, false}).done())
         return Failed;
-    if (!errorText.isEmpty()) {
-        context.dialogs.error(errorText);
-        return Failed;
-    }
     context.out << outDir << Qt::endl;
     return Success;
 }

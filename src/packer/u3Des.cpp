@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLibrary>
 
-#include <cstring>
 #include <utility>
 
 namespace tolvane {
@@ -62,23 +61,12 @@ QString callFailed(const char* function)
 
 // Loads, resolves, calls and unloads; false (after the message) when the call itself failed.
 template <typename Fn, typename Call>
-bool PackingBridge::callLibrary(const char* symbol, const QString& notFound, QString& errorText, Call call)
+bool PackingBridge::callLibrary(const char* symbol, const QString& notFound, const BusyActivity& activity,
+                                QString& errorText, Call call)
 {
     const QString path = libraryPath();
     Dialogs& dialogs = m_dialogs;
-    const Activity activity = std::exchange(m_activity, Activity{});
     errorText.clear();
-    if (busy)
-        busy(true);
-    struct Idle {
-        const std::function<void(bool)>& busy;
-        ~Idle()
-        {
-            if (busy)
-                busy(false);
-        }
-    } idle{busy};
-
     if (!QFile::exists(path)) {
         dialogs.error(notFound);
         return false;
@@ -106,7 +94,7 @@ bool PackingBridge::callLibrary(const char* symbol, const QString& notFound, QSt
         }
     };
     if (runner)
-        runner(activity, std::strcmp(symbol, "Pack") == 0, run);
+        runner(activity, run);
     else
         run();
     library.unload();
@@ -139,7 +127,7 @@ QString PackingBridge::libraryPath() const
 }
 
 bool PackingBridge::PackFiles(const QString& archiveBase, const QString& passPhrase, const QStringList& files,
-                              QString& errorText)
+                              QString& errorText, const BusyActivity& activity)
 {
     errorText.clear();
     // The library splits its file list at ";", so such a path would pack other files.
@@ -158,7 +146,9 @@ bool PackingBridge::PackFiles(const QString& archiveBase, const QString& passPhr
         return false;
     const QByteArray list = toLibrary(files.join(u';'));
     const QByteArray base = toLibrary(archiveBase);
-    return callLibrary<OstrandPackFn>("Pack", kPackNotFound, errorText,
+    BusyActivity packing = activity;
+    packing.packing = true;
+    return callLibrary<OstrandPackFn>("Pack", kPackNotFound, packing, errorText,
                                       [&](OstrandPackFn fn) {
                                           return fn(nullptr, list.constData(), base.constData(),
                                                     phrase.constData());
@@ -166,7 +156,7 @@ bool PackingBridge::PackFiles(const QString& archiveBase, const QString& passPhr
 }
 
 bool PackingBridge::UnpackArchive(const QString& outputDir, const QString& passPhrase, const QString& archivePath,
-                                  QString& errorText)
+                                  QString& errorText, const BusyActivity& activity)
 {
     errorText.clear();
     QByteArray phrase;
@@ -174,10 +164,38 @@ bool PackingBridge::UnpackArchive(const QString& outputDir, const QString& passP
         return false;
     const QByteArray archive = toLibrary(archivePath);
     const QByteArray out = toLibrary(outputDir);
-    return callLibrary<OstrandUnPackFn>("UnPack", kUnPackNotFound, errorText,
+    BusyActivity unpacking = activity;
+    unpacking.packing = false;
+    return callLibrary<OstrandUnPackFn>("UnPack", kUnPackNotFound, unpacking, errorText,
                                         [&](OstrandUnPackFn fn) {
                                             return fn(archive.constData(), out.constData(), phrase.constData());
                                         });
+}
+
+LibraryResult PackingBridge::resultOf(bool called, const QString& errorText)
+{
+    if (!called)
+        return {LibraryResult::Status::CallFailed, {}};
+    if (errorText.isEmpty())
+        return {LibraryResult::Status::Done, {}};
+    m_dialogs.error(errorText);
+    return {LibraryResult::Status::Refused, errorText};
+}
+
+LibraryResult PackingBridge::pack(const QString& archiveBase, const QString& passPhrase, const QStringList& files,
+                                  const BusyActivity& activity)
+{
+    QString errorText;
+    const bool called = PackFiles(archiveBase, passPhrase, files, errorText, activity);
+    return resultOf(called, errorText);
+}
+
+LibraryResult PackingBridge::unpack(const QString& archivePath, const QString& outputDir,
+                                    const QString& passPhrase, const BusyActivity& activity)
+{
+    QString errorText;
+    const bool called = UnpackArchive(outputDir, passPhrase, archivePath, errorText, activity);
+    return resultOf(called, errorText);
 }
 
 } // namespace tolvane

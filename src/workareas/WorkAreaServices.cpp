@@ -22,6 +22,18 @@ void WorkAreaServices::WriteSetting(const QString& key, const QString& section, 
     m_settings.write(key, section, value);
 }
 
+LibraryResult WorkAreaServices::pack(const QString& archiveBase, const QString& passPhrase,
+                                     const QStringList& files, const QString& shownFile, const QString& step)
+{
+    return m_packer.pack(archiveBase, passPhrase, files, BusyActivity{shownFile, step, true});
+}
+
+LibraryResult WorkAreaServices::unpack(const QString& archivePath, const QString& outputDir,
+                                       const QString& passPhrase, const QString& shownFile)
+{
+    return m_packer.unpack(archivePath, outputDir, passPhrase, BusyActivity{shownFile, {}, false});
+}
+
 void WorkAreaServices::ExploreFolder(const QString& folder)
 {
     if (m_explorer)

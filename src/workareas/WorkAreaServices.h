@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packer/u3Des.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,7 +10,6 @@ namespace tolvane {
 
 class Dialogs;
 class MasterDataStore;
-class PackingBridge;
 class ProfileFile;
 
 // What the work areas need of the rest of the application: the master data store, the
@@ -27,7 +28,13 @@ public:
 
     MasterDataStore& store() const { return m_store; }
     Dialogs& dialogs() const { return m_dialogs; }
-    PackingBridge& packer() const { return m_packer; }
+
+    // The packing library, one call per direction. shownFile and step are what the busy display
+    // shows; a refusal of the library has been shown in its error box when this returns.
+    LibraryResult pack(const QString& archiveBase, const QString& passPhrase, const QStringList& files,
+                       const QString& shownFile, const QString& step = {});
+    LibraryResult unpack(const QString& archivePath, const QString& outputDir, const QString& passPhrase,
+                         const QString& shownFile);
 
     // The stored dialog folder of key in section, or the platform's default dialog folder.
     QString ReadSetting(const QString& key, const QString& section) const;

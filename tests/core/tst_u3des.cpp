@@ -75,18 +75,35 @@ void TestU3Des::brokenLibrary()
 
     ScriptedDialogs dialogs;
     PackingBridge bridge(app.path(), dialogs);
-    QList<bool> busy;
-    bridge.busy = [&busy](bool on) { busy << on; };
+    // What reached the library, with what the busy display was told.
+    QList<BusyActivity> calls;
+    bridge.runner = [&calls](const BusyActivity& activity, const std::function<void()>& call) {
+        calls << activity;
+        call();
+    };
     QString errorText = QStringLiteral("alt");
-    QVERIFY(!bridge.PackFiles(app.filePath("t-hh10203-4"), "geheim123", {app.filePath("a.4")}, errorText));
+    QVERIFY(!bridge.PackFiles(app.filePath("t-hh10203-4"), "geheim123", {app.filePath("a.4")}, errorText,
+                              BusyActivity{"t-hh10203-4.zip.3des", "Transaktion 1 von 1"}));
     QCOMPARE(errorText, QString());
-    QVERIFY(!bridge.UnpackArchive(app.filePath("v_x"), "geheim123", app.filePath("a.zip.3des"), errorText));
+    QVERIFY(!bridge.UnpackArchive(app.filePath("v_x"), "geheim123", app.filePath("a.zip.3des"), errorText,
+                                  BusyActivity{"a.zip.3des"}));
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown[0].kind, Dialogs::Kind::Error);
     QCOMPARE(dialogs.shown[0].text, packMessage);
     QCOMPARE(dialogs.shown[1].kind, Dialogs::Kind::Error);
     QCOMPARE(dialogs.shown[1].text, unpackMessage);
-    QCOMPARE(busy, (QList<bool>{true, false, true, false}));
+    // Only a library that loads and has the export is called, each time behind the busy display
+    // of its own direction.
+    if (library == u"libfake_ostrand_throws.so") {
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].file, QStringLiteral("t-hh10203-4.zip.3des"));
+        QCOMPARE(calls[0].step, QStringLiteral("Transaktion 1 von 1"));
+        QVERIFY(calls[0].packing);
+        QCOMPARE(calls[1].file, QStringLiteral("a.zip.3des"));
+        QVERIFY(!calls[1].packing);
+    } else {
+        QCOMPARE(calls.size(), 0);
+    }
 }
 
 void TestU3Des::passesArgumentsAsGiven()
@@ -153,8 +170,11 @@ void TestU3Des::refusedBeforeTheCall()
         QFile::copy(builtLibrary("libfake_ostrand_echo.so"), app.filePath(PackingBridge::libraryFileName())));
     ScriptedDialogs dialogs;
     PackingBridge bridge(app.path(), dialogs);
-    QList<bool> busy;
-    bridge.busy = [&busy](bool on) { busy << on; };
+    int calls = 0;
+    bridge.runner = [&calls](const BusyActivity&, const std::function<void()>& call) {
+        ++calls;
+        call();
+    };
 
     QString errorText = QStringLiteral("alt");
     QVERIFY(!bridge.PackFiles("/x/t-hh10203-4", passPhrase, files, errorText));
@@ -162,7 +182,7 @@ void TestU3Des::refusedBeforeTheCall()
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].kind, Dialogs::Kind::Error);
     QCOMPARE(dialogs.shown[0].text, packMessage);
-    QCOMPARE(busy, QList<bool>()); // the library was never called
+    QCOMPARE(calls, 0); // the library was never called
 
     dialogs.clear();
     errorText = QStringLiteral("alt");

@@ -183,7 +183,7 @@ void TestExportPanel::busyDialogKeepsTheWindowAlive()
     timer.start(20);
     auto* combo = child<QComboBox>("cboxExRegnr");
     combo->setCurrentIndex(0);
-    BusyDialog::run({"t-hh10203-4.zip.3des", "Transaktion 2 von 5"}, true, [&worker] {
+    BusyDialog::run({"t-hh10203-4.zip.3des", "Transaktion 2 von 5", true}, [&worker] {
         worker = QThread::currentThreadId();
         QThread::msleep(400);
     });

@@ -13,7 +13,7 @@
 
 namespace tolvane {
 
-BusyDialog::BusyDialog(const PackingBridge::Activity& activity, bool packing, QWidget* parent)
+BusyDialog::BusyDialog(const BusyActivity& activity, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBusy"));
@@ -24,7 +24,7 @@ BusyDialog::BusyDialog(const PackingBridge::Activity& activity, bool packing, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
-    auto* what = new QLabel(packing ? QStringLiteral("Die Datei wird verschlüsselt. Bitte warten ...")
+    auto* what = new QLabel(activity.packing ? QStringLiteral("Die Datei wird verschlüsselt. Bitte warten ...")
                                     : QStringLiteral("Die Datei wird entschlüsselt. Bitte warten ..."),
                             this);
     what->setObjectName(QStringLiteral("stBusyText"));
@@ -51,9 +51,9 @@ void BusyDialog::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-void BusyDialog::run(const PackingBridge::Activity& activity, bool packing, const std::function<void()>& call)
+void BusyDialog::run(const BusyActivity& activity, const std::function<void()>& call)
 {
-    BusyDialog dialog(activity, packing, QApplication::activeWindow());
+    BusyDialog dialog(activity, QApplication::activeWindow());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::unique_ptr<QThread> worker(QThread::create(call));
     QObject::connect(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packer/u3Des.h"
+#include "platform/BusyActivity.h"
 
 #include <QDialog>
 
@@ -16,11 +16,11 @@ namespace tolvane {
 class BusyDialog : public QDialog {
     Q_OBJECT
 public:
-    BusyDialog(const PackingBridge::Activity& activity, bool packing, QWidget* parent = nullptr);
+    explicit BusyDialog(const BusyActivity& activity, QWidget* parent = nullptr);
 
-    // The runner for PackingBridge: runs call on a worker thread behind the dialog and returns
-    // when it has finished.
-    static void run(const PackingBridge::Activity& activity, bool packing, const std::function<void()>& call);
+    // Runs call on a worker thread behind the dialog and returns when it has finished (the
+    // packing library's runner).
+    static void run(const BusyActivity& activity, const std::function<void()>& call);
 
     void reject() override {}
 

@@ -1,7 +1,6 @@
 #include "workareas/answer/ArchiveDecryption.h"
 
 #include "masterdata/MasterDataStore.h"
-#include "packer/u3Des.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "workareas/WorkAreaServices.h"
@@ -89,11 +88,9 @@ ArchiveDecryption::Result ArchiveDecryption::decrypt(const QString& path, Order 
     if (!chosenFromDir)
         fs::copyFile(path, copy, true);
 
-    PackingBridge& packer = m_services.packer();
-    packer.setActivity(PackingBridge::Activity{name, {}});
-    result.callFailed = !packer.UnpackArchive(output, passPhrase, path, result.errorText);
-    if (!result.callFailed && !result.errorText.isEmpty())
-        dialogs.error(result.errorText);
+    const LibraryResult unpacked = m_services.unpack(path, output, passPhrase, name);
+    result.callFailed = unpacked.status == LibraryResult::Status::CallFailed;
+    result.errorText = unpacked.text;
     result.outcome = Outcome::Unpacked;
     return result;
 }

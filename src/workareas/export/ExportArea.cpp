@@ -2,7 +2,6 @@
 
 #include "common/xProcs.h"
 #include "masterdata/MasterDataStore.h"
-#include "packer/u3Des.h"
 #include "platform/Dialogs.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -279,17 +278,9 @@ bool ExportArea::generate(int k)
     if (fs::fileExists(file) && !m_services.dialogs().confirm(overwriteQuestion(file)))
         return false;
 
-    PackingBridge& packer = m_services.packer();
-    packer.setActivity(PackingBridge::Activity{
-        fs::fileName(file),
-        QStringLiteral("Transaktion %1 von %2").arg(k + 1).arg(FExport.ExpTransaktionen.size())});
-    QString error;
-    if (!packer.PackFiles(base, FExport.ExpDesKey, t.TrDateien, error))
+    const QString step = QStringLiteral("Transaktion %1 von %2").arg(k + 1).arg(FExport.ExpTransaktionen.size());
+    if (!m_services.pack(base, FExport.ExpDesKey, t.TrDateien, fs::fileName(file), step).done())
         return false;
-    if (!error.isEmpty()) {
-        m_services.dialogs().error(error);
-        return false;
-    }
 
     const QString folder = archiveFolderFor(t);
     fs::makeDirOrRaise(folder);

@@ -2,7 +2,6 @@
 
 #include "common/xProcs.h"
 #include "masterdata/MasterDataStore.h"
-#include "packer/u3Des.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "workareas/WorkAreaServices.h"
@@ -271,15 +270,8 @@ NewsArea::Creation NewsArea::bitbtnNwsErzeugenClick()
                          QStringLiteral(" existiert bereits, soll diese überschrieben werden?")))
         return Creation::Cancelled;
 
-    PackingBridge& packer = m_services.packer();
-    packer.setActivity(PackingBridge::Activity{fileName, {}});
-    QString error;
-    if (!packer.PackFiles(dir + base, passPhrase, m_sources, error))
+    if (!m_services.pack(dir + base, passPhrase, m_sources, fileName).done())
         return Creation::Failed;
-    if (!error.isEmpty()) {
-        dialogs.error(error);
-        return Creation::Failed;
-    }
     m_newsPath = dir;
     m_created.newsFile = newsFile;
     changed();
