@@ -55,10 +55,39 @@ const SideBarEntry kSideBar[] = {
     {TfrmMain::SideBarItem::Home, artwork::Icon::Home, "VQZ - HOME", "Kennen Sie unsere neue Homepage schon?"},
 };
 
+// The work areas: the side-bar item that shows each, its panel, and the first letter (lower
+// case) of the file names that "-d" hands to it. The main window knows no area but through this
+// table and the WorkAreaPanel interface.
+struct WorkAreaEntry {
+    TfrmMain::SideBarItem item;
+    WorkAreaPanel* TfrmMain::*panel;
+    WorkAreaPanel* (*create)(WorkAreaServices& services, QWidget* parent);
+    char16_t decryptLetter; // 0: the area decrypts no file from the command line
+};
+template <typename Panel>
+WorkAreaPanel* createPanel(WorkAreaServices& services, QWidget* parent)
+{
+    return new Panel(services, parent);
+}
+const WorkAreaEntry kWorkAreas[] = {
+    {TfrmMain::SideBarItem::Export, &TfrmMain::pExport, &createPanel<ExportPanel>, 0},
+    {TfrmMain::SideBarItem::Answer, &TfrmMain::pAntwort, &createPanel<AnswerPanel>, u'a'},
+    {TfrmMain::SideBarItem::News, &TfrmMain::pNews, &createPanel<NewsPanel>, u'n'},
+};
+
+const WorkAreaEntry* workAreaEntry(TfrmMain::SideBarItem item)
+{
+    for (const WorkAreaEntry& entry : kWorkAreas) {
+        if (entry.item == item)
+            return &entry;
+    }
+    return nullptr;
+}
+
 // The picture of the splash panel, drawn to its size.
-class TSplashImage : public QWidget {
+class SplashImage : public QWidget {
 public:
-    explicit TSplashImage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("ImageSplash")); }
+    explicit SplashImage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("ImageSplash")); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -107,25 +136,29 @@ void TfrmMain::buildUi()
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
 
-    SBar = new TSideBar(QStringLiteral("Bereiche"), this);
+    SBar = new SideBar(QStringLiteral("Bereiche"), this);
     SBar->setGeometry(0, 0, kSideBarWidth, kClientHeight);
     for (const SideBarEntry& entry : kSideBar)
         SBar->addItem(artwork::icon(entry.icon), QString::fromUtf8(entry.caption), QString::fromUtf8(entry.hint));
-    connectGuarded(SBar, &TSideBar::itemClicked, this, m_services.dialogs(), &TfrmMain::SBarItemClick);
+    connectGuarded(SBar, &SideBar::itemClicked, this, m_services.dialogs(), &TfrmMain::SBarItemClick);
 
-    pExport = new ExportPanel(m_services, this);
-    pAntwort = new AnswerPanel(m_services, this);
-    pNews = new NewsPanel(m_services, this);
+    for (const WorkAreaEntry& entry : kWorkAreas) {
+        WorkAreaPanel* area = entry.create(m_services, this);
+        this->*entry.panel = area;
+        m_workAreas << area;
+        // An area whose run started from outside (the command line) comes to the front by itself.
+        connect(area, &WorkAreaPanel::showRequested, this, [this, area, item = entry.item] {
+            showPanel(area);
+            SBar->setCurrent(int(item));
+        });
+    }
     pSplash = new QFrame(this);
     pSplash->setObjectName(QStringLiteral("pSplash"));
     auto* splashLayout = new QVBoxLayout(pSplash);
     splashLayout->setContentsMargins(0, 0, 0, 0);
-    splashLayout->addWidget(new TSplashImage(pSplash));
-    for (QFrame* panel : std::initializer_list<QFrame*>{pExport, pAntwort, pNews, pSplash})
+    splashLayout->addWidget(new SplashImage(pSplash));
+    for (QFrame* panel : panels())
         panel->setGeometry(kSideBarWidth, 0, kClientWidth - kSideBarWidth, kClientHeight);
-    // An area whose run started from outside (the command line) comes to the front by itself.
-    for (WorkAreaPanel* area : workAreas())
-        connect(area, &WorkAreaPanel::showRequested, this, [this, area] { showPanel(area); });
     // At start every panel is there and the picture lies on top.
     pSplash->raise();
 
@@ -136,14 +169,12 @@ void TfrmMain::buildUi()
     }
 }
 
-TfrmStamm* TfrmMain::frmStamm() const
+QList<QFrame*> TfrmMain::panels() const
 {
-    return m_frmStamm;
-}
-
-TfrmInfo* TfrmMain::frmInfo() const
-{
-    return m_frmInfo;
+    QList<QFrame*> all{pSplash};
+    for (WorkAreaPanel* area : m_workAreas)
+        all << area;
+    return all;
 }
 
 QString TfrmMain::ReadSetting(const QString& key, const QString& section) const
@@ -163,7 +194,7 @@ void TfrmMain::ExploreFolder(const QString& folder)
 
 void TfrmMain::showPanel(QFrame* panel)
 {
-    for (QFrame* p : std::initializer_list<QFrame*>{pSplash, pExport, pAntwort, pNews})
+    for (QFrame* p : panels())
         p->setVisible(p == panel);
 }
 
@@ -172,16 +203,15 @@ void TfrmMain::SBarItemClick(int index)
     if (index < 0 || index >= int(std::size(kSideBar)))
         return;
     const SideBarItem item = kSideBar[index].item;
-    switch (item) {
-    case SideBarItem::Export:
-    case SideBarItem::Answer:
-    case SideBarItem::News: {
-        WorkAreaPanel* area = item == SideBarItem::Export ? pExport : item == SideBarItem::Answer ? pAntwort : pNews;
+    if (const WorkAreaEntry* entry = workAreaEntry(item)) {
+        WorkAreaPanel* area = this->*entry->panel;
         showPanel(area);
         SBar->setCurrent(index);
         area->enterArea();
-        break;
+        ResetWorkAreas();
+        return;
     }
+    switch (item) {
     case SideBarItem::Keys:
         showPanel(pSplash);
         SBar->setCurrent(-1);
@@ -197,6 +227,8 @@ void TfrmMain::SBarItemClick(int index)
         // The panels stay as they are, and so does the mark of the shown area.
         if (SBar->item(index))
             SBar->item(index)->setChecked(false);
+        break;
+    default:
         break;
     }
     ResetWorkAreas();
@@ -258,16 +290,15 @@ bool TfrmMain::AskImportKeyFile(const QString& path)
 bool TfrmMain::DecryptFromCommandLine(const QString& path)
 {
     const QString name = asciiLower(fs::fileName(path));
-    WorkAreaPanel* area = name.startsWith(u'a') ? pAntwort : name.startsWith(u'n') ? pNews : nullptr;
-    if (!area)
-        return true;
-    // An answer file is shown in its area; a news file leaves the panels as they are.
-    if (area == pAntwort) {
-        showPanel(pAntwort);
-        SBar->setCurrent(int(SideBarItem::Answer));
+    for (const WorkAreaEntry& entry : kWorkAreas) {
+        if (entry.decryptLetter == 0 || !name.startsWith(QChar(entry.decryptLetter)))
+            continue;
+        // The area decides whether it comes to the front (showRequested): an answer file is
+        // shown in its area, a news file leaves the panels as they are.
+        (this->*entry.panel)->decryptFromCommandLine(path);
+        FTerminateOnActivate = true;
+        break;
     }
-    area->decryptFromCommandLine(path);
-    FTerminateOnActivate = true;
     return true;
 }
 

@@ -11,7 +11,7 @@ class QWindow;
 namespace tolvane {
 
 class ProfileFile;
-class TSideBar;
+class SideBar;
 class TfrmInfo;
 class TfrmStamm;
 class WorkAreaPanel;
@@ -32,8 +32,6 @@ public:
 
     // The two other windows of the run, created right after this one.
     void setWindows(TfrmStamm* stamm, TfrmInfo* info);
-    TfrmStamm* frmStamm() const;
-    TfrmInfo* frmInfo() const;
 
     // The services of the work areas, as the main window offers them.
     WorkAreaServices& services() const { return m_services; }
@@ -51,13 +49,14 @@ public:
     // application then ends at the next activation.
     bool DecryptFromCommandLine(const QString& path);
 
-    // The panels; each work area builds and resets its own controls.
+    // The panels; each work area builds and resets its own controls. They are made from the
+    // table of work areas in uMain.cpp.
     WorkAreaPanel* pExport = nullptr;
     WorkAreaPanel* pAntwort = nullptr;
     WorkAreaPanel* pNews = nullptr;
     QFrame* pSplash = nullptr;
-    QList<WorkAreaPanel*> workAreas() const { return {pExport, pAntwort, pNews}; }
-    TSideBar* SBar = nullptr;
+    const QList<WorkAreaPanel*>& workAreas() const { return m_workAreas; }
+    SideBar* SBar = nullptr;
 
     // Set by the command-line handling: the next activation leaves the work areas as they are,
     // or ends the application.
@@ -78,6 +77,7 @@ private:
     void FormDestroy();
     void buildUi();
     void showPanel(QFrame* panel);
+    QList<QFrame*> panels() const;
     void focusWindowChanged(QWindow* window);
 
     QString m_exeName;
@@ -89,6 +89,7 @@ private:
     bool m_activatedOnce = false;
     bool m_shownOnce = false;
     QStringList m_arguments;
+    QList<WorkAreaPanel*> m_workAreas;
 };
 
 } // namespace tolvane

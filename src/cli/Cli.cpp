@@ -22,21 +22,49 @@ const QStringList kValueOptions{"--app-dir", "--root",   "--export",      "--ans
                                 "--news",    "--target", "--description", "--choose-dir"};
 const QStringList kFlags{"--yes", "--no", "--show-passphrase", "--passphrase-stdin", "--help", "--explorer"};
 
-const char* const kUsage =
-    "Aufruf: tolvane-cli [--app-dir DIR] [--yes|--no] BEFEHL ...\n"
-    "  keys list\n"
-    "  keys show REGNR [--show-passphrase]\n"
-    "  keys new REGNR\n"
-    "  keys set REGNR [--passphrase-stdin] [--root DIR] [--export DIR] [--answer DIR] [--news DIR]\n"
-    "  keys import DATEI...\n"
-    "  keys export REGNR ZIEL\n"
-    "  keys delete REGNR\n"
-    "  pack ARCHIVBASIS DATEI... [--passphrase-stdin]\n"
-    "  unpack ARCHIV AUSGABEORDNER [--passphrase-stdin]\n"
-    "  export REGNR DATEI... [--target ORDNER]\n"
-    "  answer decrypt DATEI... [--choose-dir ORDNER]\n"
-    "  news create REGNR --description TEXT DATEI... [--target ORDNER] [--explorer]\n"
-    "  news decrypt DATEI... [--choose-dir ORDNER] [--explorer]\n";
+} // namespace
+
+// Each subcommand's runner lies in a file of its own.
+int runKeys(CliContext& context, const QStringList& words);
+int runPack(CliContext& context, const QStringList& words);
+int runUnpack(CliContext& context, const QStringList& words);
+int runExport(CliContext& context, const QStringList& words);
+int runAnswer(CliContext& context, const QStringList& words);
+int runNews(CliContext& context, const QStringList& words);
+
+namespace {
+
+// The subcommands: name, runner and usage lines. A work area's subcommand is one row here.
+struct Subcommand {
+    const char* name;
+    CommandRunner run;
+    const char* usage;
+};
+const Subcommand kSubcommands[] = {
+    {"keys", runKeys,
+     "  keys list\n"
+     "  keys show REGNR [--show-passphrase]\n"
+     "  keys new REGNR\n"
+     "  keys set REGNR [--passphrase-stdin] [--root DIR] [--export DIR] [--answer DIR] [--news DIR]\n"
+     "  keys import DATEI...\n"
+     "  keys export REGNR ZIEL\n"
+     "  keys delete REGNR\n"},
+    {"pack", runPack, "  pack ARCHIVBASIS DATEI... [--passphrase-stdin]\n"},
+    {"unpack", runUnpack, "  unpack ARCHIV AUSGABEORDNER [--passphrase-stdin]\n"},
+    {"export", runExport, "  export REGNR DATEI... [--target ORDNER]\n"},
+    {"answer", runAnswer, "  answer decrypt DATEI... [--choose-dir ORDNER]\n"},
+    {"news", runNews,
+     "  news create REGNR --description TEXT DATEI... [--target ORDNER] [--explorer]\n"
+     "  news decrypt DATEI... [--choose-dir ORDNER] [--explorer]\n"},
+};
+
+QString usageText()
+{
+    QString text = QStringLiteral("Aufruf: tolvane-cli [--app-dir DIR] [--yes|--no] BEFEHL ...\n");
+    for (const Subcommand& command : kSubcommands)
+        text += QString::fromUtf8(command.usage);
+    return text;
+}
 
 // The encoding of the console and of file names: the ANSI code page on Windows, UTF-8 elsewhere.
 QString systemEncodingName()
@@ -168,7 +196,7 @@ std::optional<QString> CliContext::readPassPhrase(bool& refused)
 int CliContext::usage(const QString& text)
 {
     QTextStream err(stderr);
-    err << text << "\n\n" << kUsage;
+    err << text << "\n\n" << usageText();
     return Usage;
 }
 
@@ -195,25 +223,25 @@ int run(const QStringList& arguments)
         const QString& a = arguments.at(i);
         if (kValueOptions.contains(a)) {
             if (i + 1 >= arguments.size()) {
-                QTextStream(stderr) << "Option " << a << " braucht einen Wert.\n\n" << kUsage;
+                QTextStream(stderr) << "Option " << a << " braucht einen Wert.\n\n" << usageText();
                 return Usage;
             }
             values.insert(a, arguments.at(++i));
         } else if (kFlags.contains(a)) {
             flags << a;
         } else if (a.startsWith(QStringLiteral("--"))) {
-            QTextStream(stderr) << "Unbekannte Option " << a << ".\n\n" << kUsage;
+            QTextStream(stderr) << "Unbekannte Option " << a << ".\n\n" << usageText();
             return Usage;
         } else {
             words << a;
         }
     }
     if (flags.contains("--help")) {
-        QTextStream(stdout) << kUsage;
+        QTextStream(stdout) << usageText();
         return Success;
     }
     if (flags.contains("--yes") && flags.contains("--no")) {
-        QTextStream(stderr) << "--yes und --no schließen sich aus.\n\n" << kUsage;
+        QTextStream(stderr) << "--yes und --no schließen sich aus.\n\n" << usageText();
         return Usage;
     }
     const ConsoleDialogs::Policy policy = flags.contains("--yes")  ? ConsoleDialogs::Policy::Yes
@@ -235,18 +263,10 @@ int run(const QStringList& arguments)
 
     const QString command = words.takeFirst();
     CommandRunner runner = nullptr;
-    if (command == u"keys")
-        runner = runKeys;
-    else if (command == u"pack")
-        runner = runPack;
-    else if (command == u"unpack")
-        runner = runUnpack;
-    else if (command == u"export")
-        runner = runExport;
-    else if (command == u"answer")
-        runner = runAnswer;
-    else if (command == u"news")
-        runner = runNews;
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (command == QLatin1String(subcommand.name))
+            runner = subcommand.run;
+    }
     if (!runner)
         return context.usage(QStringLiteral("Unbekannter Befehl \"%1\".").arg(command));
     try {

@@ -63,12 +63,6 @@ private:
 
 // A subcommand group ("keys", "pack", ...): its runner gets the words after the group name.
 using CommandRunner = int (*)(CliContext& context, const QStringList& words);
-int runKeys(CliContext& context, const QStringList& words);
-int runPack(CliContext& context, const QStringList& words);
-int runUnpack(CliContext& context, const QStringList& words);
-int runExport(CliContext& context, const QStringList& words);
-int runNews(CliContext& context, const QStringList& words);
-int runAnswer(CliContext& context, const QStringList& words);
 int keysNew(CliContext& context, const QString& regNr);
 int keysSet(CliContext& context, const QString& regNr);
 int keysImport(CliContext& context, const QStringList& files);

@@ -6,7 +6,7 @@
 
 namespace tolvane {
 
-TSideBar::TSideBar(const QString& group, QWidget* parent) : QFrame(parent)
+SideBar::SideBar(const QString& group, QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("SBar"));
     setStyleSheet(QStringLiteral(
@@ -29,7 +29,7 @@ TSideBar::TSideBar(const QString& group, QWidget* parent) : QFrame(parent)
     m_layout->addStretch(1);
 }
 
-void TSideBar::addItem(const QIcon& icon, const QString& caption, const QString& hint)
+void SideBar::addItem(const QIcon& icon, const QString& caption, const QString& hint)
 {
     const int index = int(m_items.size());
     auto* button = new QToolButton(this);
@@ -49,7 +49,7 @@ void TSideBar::addItem(const QIcon& icon, const QString& caption, const QString&
     m_items << button;
 }
 
-void TSideBar::setCurrent(int index)
+void SideBar::setCurrent(int index)
 {
     for (int i = 0; i < m_items.size(); ++i)
         m_items[i]->setChecked(i == index);

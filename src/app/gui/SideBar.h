@@ -10,10 +10,10 @@ namespace tolvane {
 
 // The navigation bar on the left of the main window: one group heading and a column of items,
 // each a 32 by 32 icon above its caption, with its hint as tool tip.
-class TSideBar : public QFrame {
+class SideBar : public QFrame {
     Q_OBJECT
 public:
-    TSideBar(const QString& group, QWidget* parent = nullptr);
+    SideBar(const QString& group, QWidget* parent = nullptr);
 
     void addItem(const QIcon& icon, const QString& caption, const QString& hint);
     int count() const { return int(m_items.size()); }
