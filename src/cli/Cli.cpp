@@ -121,6 +121,11 @@ QString undecodableArgumentText(const QByteArray& raw)
 
 } // namespace
 
+QString absolutePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
 CliContext::CliContext(const AppDirs& dirs, ConsoleDialogs::Policy policy)
     : appDir(dirs.dataDir), dialogs(policy), out(stdout),
       // The explorer is chosen by the subcommand, after the system is put together.

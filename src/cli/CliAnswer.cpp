@@ -2,8 +2,7 @@
 #include "cli/CliContext.h"
 #include "workareas/answer/AnswerArea.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/FileSystem.h"
 
 namespace tolvane::cli {
 
@@ -21,25 +20,18 @@ int runAnswer(CliContext& context, const QStringList& words)
 
     QStringList files;
     for (int i = 1; i < words.size(); ++i)
-        files << QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(words.at(i)).absoluteFilePath()));
+        files << absolutePath(words.at(i));
     if (const auto dir = context.value(QStringLiteral("--choose-dir")))
-        context.dialogs.presetEveryDirectory(QFileInfo(*dir).absoluteFilePath());
+        context.dialogs.presetEveryDirectory(absolutePath(*dir));
 
     AnswerArea area(context.services());
-    const auto printListed = [&] {
-        for (int i = 0; i < area.fileLines().size(); ++i)
-            context.out << area.fileLines().at(i) << '\t' << area.outputFolders().at(i) << Qt::endl;
-    };
+    // Each file as soon as it is unpacked, so an error later in the run leaves the record.
+    QObject::connect(&area, &WorkArea::itemDone, [&context](const RunItem& item) {
+        context.out << fs::fileName(item.file) << '\t' << item.folder << Qt::endl;
+    });
     context.dialogs.presetOpenFiles(files);
-    try {
-        area.bitbtnSearchAntwortClick();
-    } catch (...) {
-        // What was unpacked before the error still counts.
-        printListed();
-        throw;
-    }
-    printListed();
-    return area.lastRun().allUnpacked() ? Success : Failed;
+    area.bitbtnSearchAntwortClick();
+    return area.lastRun().allDone() ? Success : Failed;
 }
 
 } // namespace tolvane::cli

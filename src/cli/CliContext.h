@@ -61,6 +61,9 @@ private:
     std::optional<KeyManager> m_keys;
 };
 
+// A file or folder named on the command line as a full, clean path with the platform's separators.
+QString absolutePath(const QString& path);
+
 // A subcommand group ("keys", "pack", ...): its runner gets the words after the group name.
 using CommandRunner = int (*)(CliContext& context, const QStringList& words);
 int keysNew(CliContext& context, const QString& regNr);

@@ -2,8 +2,6 @@
 #include "cli/CliContext.h"
 #include "workareas/export/ExportArea.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace tolvane::cli {
 
@@ -25,18 +23,20 @@ int runExport(CliContext& context, const QStringList& words)
 
     QStringList files;
     for (int i = 1; i < words.size(); ++i)
-        files << QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(words.at(i)).absoluteFilePath()));
+        files << absolutePath(words.at(i));
     context.dialogs.presetOpenFiles(files);
     area.bitbtnGetTransaktionClick();
     if (const auto target = context.value(QStringLiteral("--target"))) {
-        context.dialogs.presetDirectory(QFileInfo(*target).absoluteFilePath());
+        context.dialogs.presetDirectory(absolutePath(*target));
         area.bitbtnSearchExportClick();
     }
 
-    const ExportArea::Generation result = area.bitbtnErzeugenClick();
-    for (const ExportArea::Written& w : area.written())
-        context.out << w.transactionFile << '\t' << w.archiveFolder << Qt::endl;
-    return result == ExportArea::Generation::Completed ? Success : Failed;
+    // Each transaction is printed as soon as it is written, so a later failure still leaves an
+    // honest record of what is there.
+    QObject::connect(&area, &WorkArea::itemDone, [&context](const RunItem& item) {
+        context.out << item.file << '\t' << item.folder << Qt::endl;
+    });
+    return area.bitbtnErzeugenClick().end == AreaRun::End::Completed ? Success : Failed;
 }
 
 } // namespace tolvane::cli

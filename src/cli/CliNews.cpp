@@ -3,18 +3,11 @@
 #include "platform/FileError.h"
 #include "workareas/news/NewsArea.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 
 namespace tolvane::cli {
 
 namespace {
-
-QString absolute(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-}
 
 // The desktop's file manager, started on its own so the command returns at once.
 void openInFileManager(const QString& folder)
@@ -45,17 +38,17 @@ int newsCreate(CliContext& context, NewsArea& area, const QStringList& words)
 
     QStringList files;
     for (int i = 1; i < words.size(); ++i)
-        files << absolute(words.at(i));
+        files << absolutePath(words.at(i));
     context.dialogs.presetOpenFiles(files);
     area.bitbtnNwsGetFilesClick();
     area.setDescription(*description);
     if (const auto target = context.value(QStringLiteral("--target")))
-        context.dialogs.presetSaveFolder(absolute(*target));
+        context.dialogs.presetSaveFolder(absolutePath(*target));
 
-    if (area.bitbtnNwsErzeugenClick() != NewsArea::Creation::Created)
-        return Failed;
-    context.out << area.created().newsFile << '\t' << area.created().archiveFolder << Qt::endl;
-    return Success;
+    QObject::connect(&area, &WorkArea::itemDone, [&context](const RunItem& item) {
+        context.out << item.file << '\t' << item.folder << Qt::endl;
+    });
+    return area.bitbtnNwsErzeugenClick().end == AreaRun::End::Completed ? Success : Failed;
 }
 
 // "news decrypt FILE... [--choose-dir DIR]": the files as if chosen in the news-file dialog;
@@ -66,19 +59,15 @@ int newsDecrypt(CliContext& context, NewsArea& area, const QStringList& files)
         return context.usage(QStringLiteral("news decrypt braucht mindestens eine DATEI."));
     QStringList paths;
     for (const QString& file : files)
-        paths << absolute(file);
+        paths << absolutePath(file);
     if (const auto dir = context.value(QStringLiteral("--choose-dir")))
-        context.dialogs.presetDirectory(absolute(*dir));
+        context.dialogs.presetDirectory(absolutePath(*dir));
     area.setOpenExplorer(context.hasFlag(QStringLiteral("--explorer")));
     context.dialogs.presetOpenFiles(paths);
+    QObject::connect(&area, &WorkArea::itemDone,
+                     [&context](const RunItem& item) { context.out << item.folder << Qt::endl; });
     area.bitbtnNwsEntschluesselnClick();
-
-    bool complete = area.decrypted().size() == paths.size();
-    for (const NewsArea::Decrypted& d : area.decrypted()) {
-        context.out << d.outputFolder << Qt::endl;
-        complete = complete && d.errorText.isEmpty();
-    }
-    return complete ? Success : Failed;
+    return area.lastRun().allDone() ? Success : Failed;
 }
 
 } // namespace

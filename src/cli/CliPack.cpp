@@ -62,22 +62,17 @@ std::optional<QString> passPhrase(CliContext& context, int& exitCode)
     return phrase;
 }
 
-QString absolute(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-}
-
 } // namespace
 
 int runPack(CliContext& context, const QStringList& words)
 {
     if (words.size() < 2)
         return context.usage(QStringLiteral("pack braucht ARCHIVBASIS und mindestens eine DATEI."));
-    const QString base = absolute(words.at(0));
+    const QString base = absolutePath(words.at(0));
     const QString target = base + QStringLiteral(".zip.3des");
     QStringList files;
     for (int i = 1; i < words.size(); ++i) {
-        const QString file = absolute(words.at(i));
+        const QString file = absolutePath(words.at(i));
         if (!QFileInfo::exists(file)) {
             context.dialogs.error(QStringLiteral("Die Datei \"%1\" existiert nicht.").arg(file));
             return Failed;
@@ -112,8 +107,8 @@ int runUnpack(CliContext& context, const QStringList& words)
 {
     if (words.size() != 2)
         return context.usage(QStringLiteral("unpack braucht ARCHIV und AUSGABEORDNER."));
-    const QString archive = absolute(words.at(0));
-    const QString outDir = absolute(words.at(1));
+    const QString archive = absolutePath(words.at(0));
+    const QString outDir = absolutePath(words.at(1));
     if (!fs::fileExists(archive)) {
         context.dialogs.error(QStringLiteral("Die Datei \"%1\" existiert nicht.").arg(archive));
         return Failed;

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void init();
     void exportsEveryTransaction();
     void overwriteQuestionOnTheConsole();
+    void laterFailureKeepsTheRecordOfEarlierTransactions();
     void failuresAndUsage_data();
     void failuresAndUsage();
 
@@ -72,6 +73,20 @@ void TestCliExport::overwriteQuestionOnTheConsole()
     QCOMPARE(r.code, 0);
     QVERIFY(readAll(data("Export/t-hh10203-4.zip.3des")) != first); // a new salt
     QVERIFY(QFileInfo(data("Export/v_t-hh10203-4.zip.3des_1")).isDir());
+}
+
+void TestCliExport::laterFailureKeepsTheRecordOfEarlierTransactions()
+{
+    // A file where the second transaction's archive folder goes: its creation raises an error
+    // after the first transaction was written.
+    QVERIFY(writeAll(data("Export/v_t-hh10203-5.zip.3des"), "im Weg"));
+    const CliResult r = cli({"export", "hh10203", data("quelle/Header.4"), data("quelle/Header.5")});
+    QCOMPARE(r.code, 1);
+    // The second transaction file is written too; it has no archive folder.
+    QCOMPARE(r.out, data("Export/t-hh10203-4.zip.3des") + '\t' + data("Export/v_t-hh10203-4.zip.3des") + '\n' +
+                        data("Export/t-hh10203-5.zip.3des") + "\t\n");
+    QVERIFY2(r.err.contains("E/A-Fehler 183"), qPrintable(r.err));
+    QCOMPARE(filesBelow(data("Export/v_t-hh10203-4.zip.3des")).keys(), (QStringList{"Daten.4", "Header.4"}));
 }
 
 void TestCliExport::failuresAndUsage_data()

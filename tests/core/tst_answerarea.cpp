@@ -127,11 +127,11 @@ void TestAnswerArea::init()
     m_fx = std::make_unique<WorkAreaFixture>(m_app->path(), m_dialogs);
     QCOMPARE(m_fx->store.FCount(), 3);
     m_area = std::make_unique<AnswerArea>(m_fx->services);
-    m_area->onChanged = [this] {
+    connect(m_area.get(), &WorkArea::changed, this, [this] {
         if (m_subFolderTexts.value(m_subFolderTexts.size() - 1, QStringLiteral("-")) !=
             m_area->subFolderText())
             m_subFolderTexts << m_area->subFolderText();
-    };
+    });
     m_area->reset();
 }
 
@@ -165,7 +165,7 @@ void TestAnswerArea::dialogRunUnpacksByteForByte()
         QCOMPARE(filesBelow(answers("v_" + name)), content(name));
         QCOMPARE(readAll(answers(name)), readAll(post(name)));
     }
-    QVERIFY(m_area->lastRun().allUnpacked());
+    QVERIFY(m_area->lastRun().allDone());
 
     // The final display: the last file's folder, the directory with its separator, the folder's
     // name without one. While a file was being unpacked its name showed with a separator.
@@ -216,7 +216,7 @@ void TestAnswerArea::repeatedRunAsksAndNumbersTheFolder()
            [this] { m_dialogs.expectQuestion(copyQuestion("A-HH10203-4.ZIP.3DES"), Answer::No); });
     QCOMPARE(m_area->fileLines(), QStringList());
     QCOMPARE(m_area->outputFolders(), QStringList());
-    QVERIFY(m_area->lastRun().ended);
+    QCOMPARE(m_area->lastRun().end, AreaRun::End::Stopped);
     QCOMPARE(readAll(answers("A-HH10203-4.ZIP.3DES")), QByteArray("alte Kopie"));
     QVERIFY(!QFileInfo::exists(answers("v_A-HH10203-4.ZIP.3DES_2")));
 }
@@ -283,8 +283,8 @@ void TestAnswerArea::threeFilesWithTheSecondFailing()
     QCOMPARE(m_dialogs.texts(), QStringList{message});
     const QString first = answers("v_a-hh10203-1.zip.3des");
     const QString third = answers("v_a-hh10203-3.zip.3des");
-    QCOMPARE(m_area->lastRun().ended, ends);
-    QVERIFY(!m_area->lastRun().allUnpacked());
+    QCOMPARE(m_area->lastRun().end == AreaRun::End::Stopped, ends);
+    QVERIFY(!m_area->lastRun().allDone());
     QVERIFY(!QFileInfo::exists(answers("v_" + second)));
     if (ends) {
         // The third file is not touched, and the display is what the first file's steps left.
@@ -304,7 +304,7 @@ void TestAnswerArea::threeFilesWithTheSecondFailing()
         QCOMPARE(m_area->controls(), kFinalDisplay);
         QCOMPARE(m_area->viewRoot(), third);
         QCOMPARE(m_area->subFolderText(), QStringLiteral("v_a-hh10203-3.zip.3des"));
-        QCOMPARE(m_area->lastRun().unpackedCleanly, 2);
+        QCOMPARE(m_area->lastRun().doneCount(), 2);
     }
 }
 
@@ -361,8 +361,8 @@ void TestAnswerArea::wrongPassPhrase()
     QCOMPARE(m_area->fileLines(), (QStringList{"a-hh10203-4.zip.3des", "a-hh10203-5.zip.3des"}));
     QVERIFY(QDir(answers("v_a-hh10203-4.zip.3des")).isEmpty());
     QCOMPARE(filesBelow(answers("v_a-hh10203-5.zip.3des")), content("a-hh10203-5.zip.3des"));
-    QCOMPARE(m_area->lastRun().unpackedCleanly, 1);
-    QVERIFY(!m_area->lastRun().allUnpacked());
+    QCOMPARE(m_area->lastRun().doneCount(), 1);
+    QVERIFY(!m_area->lastRun().allDone());
 }
 
 void TestAnswerArea::missingAnswerDirectory()
@@ -400,7 +400,7 @@ void TestAnswerArea::outputFolderThatCannotBeCreatedEndsTheRun()
         QCOMPARE(e.text(), QStringLiteral("E/A-Fehler 183"));
     }
     QCOMPARE(m_area->fileLines(), QStringList{"a-hh10203-1.zip.3des"});
-    QVERIFY(m_area->lastRun().ended);
+    QCOMPARE(m_area->lastRun().end, AreaRun::End::Stopped);
     QCOMPARE(m_area->controls(), kResetState);
     QVERIFY(!QFileInfo::exists(answers("v_a-hh10203-3.zip.3des")));
     QVERIFY(!QFileInfo::exists(answers("a-hh10203-3.zip.3des")));
@@ -414,7 +414,7 @@ void TestAnswerArea::singleFileRun()
 {
     makeAnswerFile("A-HH10203-4.ZIP.3DES");
     int shows = 0;
-    m_area->onShowArea = [&shows] { ++shows; };
+    connect(m_area.get(), &WorkArea::showRequested, [&shows] { ++shows; });
     QVERIFY(m_area->DecryptAnswerFile(post("A-HH10203-4.ZIP.3DES"), true));
     QCOMPARE(shows, 1);
     QVERIFY(m_dialogs.shown.isEmpty());

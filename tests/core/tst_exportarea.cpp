@@ -20,7 +20,7 @@ using namespace tolvane::testutil;
 namespace {
 
 using Controls = ExportArea::Controls;
-using Generation = ExportArea::Generation;
+using Generation = AreaRun::End;
 using Answer = Dialogs::Answer;
 
 const QString kNoRegNr = QStringLiteral(
@@ -261,7 +261,7 @@ void TestExportArea::numberThatIsNotAnIntegerDiscardsTheSelection()
         QVERIFY(!m_area->controls().deleteEnabled);
         QCOMPARE(m_fx->settings.read("E", "hh10203", "-"), QDir::toNativeSeparators(source().chopped(1)));
         // Nothing can be generated from it.
-        QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::NothingToDo);
+        QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::NothingToDo);
     }
 }
 
@@ -291,7 +291,7 @@ void TestExportArea::stateTable()
 
     m_area->setRegNrList({"hh10203", "hh10204"});
     choose({"Header.4", "Header.5"});
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     QCOMPARE(m_area->controls(), controls(false, false, false, true, true));
     QVERIFY(m_area->transactionLines().isEmpty());
     QCOMPARE(m_area->viewRoot(), target());
@@ -325,7 +325,7 @@ void TestExportArea::removingFiles()
     m_area->bitbtnGetTransaktionClick();
     m_area->chooseFile(0);
     m_area->bitbtnDeleteClick();
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     QCOMPARE(openWithStandardTools(target("t-hh10203-2.zip.3des"), kPassPhrase).keys(),
              QStringList{"Header.2"});
     QCOMPARE(filesBelow(target("v_t-hh10203-2.zip.3des")).keys(), QStringList{"Header.2"});
@@ -338,7 +338,7 @@ void TestExportArea::generationWritesFilesTheOtherSideCanOpen()
     writeSource("Header.5", "Kopf 5\n");
     writeSource("Header.007", "Kopf 7\n");
     choose({"Header.4", "Header.5", "Header.007"});
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(m_dialogs.texts().join(u'\n')));
 
     const QMap<QString, QByteArray> four{{"Daten.4", readAll(source("Daten.4"))}, {"Header.4", "Kopf 4\n"}};
@@ -349,10 +349,10 @@ void TestExportArea::generationWritesFilesTheOtherSideCanOpen()
     QCOMPARE(openWithStandardTools(target("t-hh10203-007.zip.3des"), kPassPhrase).keys(),
              QStringList{"Header.007"});
     QCOMPARE(filesBelow(target("v_t-hh10203-7.zip.3des")).keys(), QStringList{"Header.007"});
-    QCOMPARE(m_area->written().size(), 3);
+    QCOMPARE(m_area->lastRun().items.size(), 3);
     // Text order: 007 comes first.
-    QCOMPARE(m_area->written().at(0).transactionFile, target("t-hh10203-007.zip.3des"));
-    QCOMPARE(m_area->written().at(0).archiveFolder, target("v_t-hh10203-7.zip.3des"));
+    QCOMPARE(m_area->lastRun().items.at(0).file, target("t-hh10203-007.zip.3des"));
+    QCOMPARE(m_area->lastRun().items.at(0).folder, target("v_t-hh10203-7.zip.3des"));
     // The export files stay where they are.
     QVERIFY(QFile::exists(source("Daten.4")));
     QVERIFY(m_area->transactionLines().isEmpty());
@@ -366,19 +366,19 @@ void TestExportArea::repeatedGenerationAsksAndNumbersFolders()
     // Two transactions of one name: the second replaces what the first has just written.
     choose({"Header.5", "Daten.5"});
     m_dialogs.expectQuestion(overwrite(target("t-hh10203-5.zip.3des")), Answer::Yes);
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     QVERIFY(QFileInfo(target("v_t-hh10203-5.zip.3des")).isDir());
     QVERIFY(QFileInfo(target("v_t-hh10203-5.zip.3des_1")).isDir());
 
     QVERIFY(QDir(target()).rename("v_t-hh10203-5.zip.3des_1", "v_t-hh10203-5.zip.3des_2"));
     choose({"Header.5"});
     m_dialogs.expectQuestion(overwrite(target("t-hh10203-5.zip.3des")), Answer::Yes);
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     // The free "_1" is used while "_2" exists.
     QCOMPARE(filesBelow(target("v_t-hh10203-5.zip.3des_1")).keys(), (QStringList{"Daten.5", "Header.5"}));
     choose({"Header.5"});
     m_dialogs.expectQuestion(overwrite(target("t-hh10203-5.zip.3des")), Answer::Yes);
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     QVERIFY(QFileInfo(target("v_t-hh10203-5.zip.3des_3")).isDir());
     QCOMPARE(m_dialogs.shown.size(), 3); // the questions only
 }
@@ -390,7 +390,7 @@ void TestExportArea::noStopsTheGeneration()
     QVERIFY(writeAll(target("t-hh10203-2.zip.3des"), "alt"));
     choose({"Header.1", "Header.2", "Header.3"});
     m_dialogs.expectQuestion(overwrite(target("t-hh10203-2.zip.3des")), Answer::No);
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Stopped);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Stopped);
     QVERIFY(QFile::exists(target("t-hh10203-1.zip.3des")));
     QVERIFY(QFileInfo(target("v_t-hh10203-1.zip.3des")).isDir());
     QCOMPARE(readAll(target("t-hh10203-2.zip.3des")), QByteArray("alt"));
@@ -410,7 +410,7 @@ void TestExportArea::failedPackKeepsTheOldTransactionFile()
     // The file goes away after the selection: the library fails on it.
     QVERIFY(QFile::remove(source("Header.4")));
     m_dialogs.expectQuestion(overwrite(target("t-hh10203-4.zip.3des")), Answer::Yes);
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Stopped);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Stopped);
     QCOMPARE(m_dialogs.shown.size(), 2);
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Error);
     QVERIFY2(m_dialogs.shown.last().text.contains("Header.4"), qPrintable(m_dialogs.shown.last().text));
@@ -424,14 +424,14 @@ void TestExportArea::failedPackKeepsTheOldTransactionFile()
 void TestExportArea::missingTargetDirectory()
 {
     writeSource("Header.4");
-    int focus = 0;
-    m_area->onFocusSearchExport = [&focus] { ++focus; };
+    QStringList focus;
+    connect(m_area.get(), &WorkArea::focusRequested, [&focus](const QString& control) { focus << control; });
     choose({"Header.4"});
     QVERIFY(QDir(target()).removeRecursively());
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Stopped);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Stopped);
     QCOMPARE(m_dialogs.texts(), QStringList{kNoTarget});
     QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Information);
-    QCOMPARE(focus, 1);
+    QCOMPARE(focus, QStringList{"bitbtnSearchExport"});
     QVERIFY(!QFileInfo::exists(target()));
 }
 
@@ -459,7 +459,7 @@ void TestExportArea::entriesThatAreNotPlainFiles()
     QVERIFY(writeAll(source("x.5/innen/a.txt"), "tief"));
     choose({"Header.5"});
     QCOMPARE(m_area->fileLines(), (QStringList{"Header.5", "x.5"}));
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     // The folder is packed with what is inside; it cannot be copied as a file and is skipped.
     QCOMPARE(openWithStandardTools(target("t-hh10203-5.zip.3des"), kPassPhrase).keys(),
              (QStringList{"Header.5", "x.5/innen/a.txt"}));
@@ -469,7 +469,7 @@ void TestExportArea::entriesThatAreNotPlainFiles()
     QVERIFY(QFile::link(source("fehlt"), source("kaputt.6")));
     writeSource("Header.6");
     choose({"Header.6"});
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Stopped);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Stopped);
     QCOMPARE(m_dialogs.shown.size(), 1);
     QVERIFY2(m_dialogs.shown.first().text.contains("kaputt.6"), qPrintable(m_dialogs.shown.first().text));
     QVERIFY(!QFileInfo::exists(target("t-hh10203-6.zip.3des")));
@@ -486,7 +486,7 @@ void TestExportArea::targetDirectoryChangedAndOpened()
     QCOMPARE(m_area->viewRoot(), dataDir() + "Export2/");
     m_area->bitbtnExpOpenDirClick();
     QCOMPARE(m_fx->explored, QStringList{dataDir() + "Export2/"});
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     QVERIFY(QFile::exists(dataDir() + "Export2/t-hh10203-4.zip.3des"));
     QVERIFY(!QFile::exists(target("t-hh10203-4.zip.3des")));
 
@@ -511,7 +511,7 @@ void TestExportArea::umlautPassPhraseOpensOnTheOtherSide()
     writeSource("Header.4", "Kopf");
     choose({"Header.4"}, 2);
     QCOMPARE(m_area->selection().ExpDesKey, phrase);
-    QCOMPARE(m_area->bitbtnErzeugenClick(), Generation::Completed);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     const QByteArray ansi = "Pr\xfc"
                             "fstelle-\xc4"
                             "1\xdf";

@@ -16,7 +16,7 @@ using namespace tolvane::testutil;
 namespace {
 
 using Answer = Dialogs::Answer;
-using Creation = NewsArea::Creation;
+using Creation = AreaRun::End;
 using Files = QMap<QString, QByteArray>;
 
 const QString kNoRegNr = QStringLiteral(
@@ -154,8 +154,14 @@ void TestNewsArea::init()
     QCOMPARE(m_fixture->store.FCount(), 3);
     m_area = std::make_unique<NewsArea>(m_fixture->services);
     m_focusGetFiles = m_focusDescription = 0;
-    m_area->onFocusNwsGetFiles = [this] { ++m_focusGetFiles; };
-    m_area->onFocusNewsBezeichnung = [this] { ++m_focusDescription; };
+    connect(m_area.get(), &WorkArea::focusRequested, this, [this](const QString& control) {
+        if (control == u"bitbtnNwsGetFiles")
+            ++m_focusGetFiles;
+        else if (control == u"edNewsBezeichnung")
+            ++m_focusDescription;
+        else
+            QFAIL(qPrintable("focus asked for an unknown control " + control));
+    });
     m_area->reset();
     m_area->setRegNrList({"hh10203", "hh10204", "hh10205"});
     writeSource("quelle/Bericht.txt", "Bericht\n");
@@ -205,13 +211,13 @@ void TestNewsArea::addingAndRemovingSourceFiles()
         m_area->chooseSourceFile(0);
         m_area->bitbtnClick();
         QCOMPARE(m_area->sourceFiles().size(), left);
-        QCOMPARE(m_area->erzeugenEnabled(), left > 0);
+        QCOMPARE(m_area->controls().erzeugenEnabled, left > 0);
     }
     // Dropped files go the same way: only plain files that exist, after the same test.
     m_area->dropSourceFiles(
         NewsArea::sourceFilesOf({data("quelle"), data("fehlt.txt"), data("quelle/Daten.bin")}));
     QCOMPARE(m_area->sourceFiles(), QStringList{data("quelle/Daten.bin")});
-    QVERIFY(m_area->erzeugenEnabled());
+    QVERIFY(m_area->controls().erzeugenEnabled);
     m_area->chooseRegNr(-1);
     m_area->dropSourceFiles({data("quelle/Bericht.txt")});
     QCOMPARE(m_dialogs.texts(), (QStringList{kNoRegNr, kNoRegNr}));
@@ -235,20 +241,20 @@ void TestNewsArea::createdNewsFilesOpenWithTheStandardTools()
     QFETCH(QString, description);
     QFETCH(QString, fileName);
     prepare({"quelle/Bericht.txt", "quelle/Daten.bin"}, description);
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Created);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Completed);
     QCOMPARE(m_dialogs.texts(), QStringList{created(news(fileName))});
     QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Information);
 
     const Files sources{{"Bericht.txt", "Bericht\n"}, {"Daten.bin", readAll(data("quelle/Daten.bin"))}};
     QCOMPARE(openWithStandardTools(news(fileName), kPassPhrase), sources);
     QCOMPARE(filesBelow(news("v_" + fileName)), sources);
-    QCOMPARE(m_area->created().newsFile, news(fileName));
-    QCOMPARE(m_area->created().archiveFolder, news("v_" + fileName));
+    QCOMPARE(m_area->lastRun().items.value(0).file, news(fileName));
+    QCOMPARE(m_area->lastRun().items.value(0).folder, news("v_" + fileName));
     QCOMPARE(m_fixture->explored, QStringList{news()});
     QCOMPARE(m_area->newsPath(), news());
     QVERIFY(m_area->sourceFiles().isEmpty());
     QVERIFY(m_area->description().isEmpty());
-    QVERIFY(m_area->erzeugenEnabled());
+    QVERIFY(m_area->controls().erzeugenEnabled);
     // The sources stay where they are, and nothing else is written.
     QCOMPARE(treeOf(data("quelle")).size(), 2);
     QCOMPARE(treeOf(news()).keys(),
@@ -260,21 +266,21 @@ void TestNewsArea::testsInTheirOrder()
 {
     const Files before = treeOf(data());
     // Nothing given: only the source list is reported.
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Refused);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Refused);
     QCOMPARE(m_dialogs.texts(), QStringList{kNoSources});
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Error);
     QCOMPARE(m_focusGetFiles, 1);
 
     prepare({"quelle/Bericht.txt"}, "-");
     m_area->setDescription({});
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Refused);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Refused);
     QCOMPARE(m_dialogs.texts().last(), kNoDescription);
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Error);
     QCOMPARE(m_focusDescription, 1);
 
     m_area->setDescription("Info");
     m_area->chooseRegNr(-1);
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Refused);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Refused);
     QCOMPARE(m_dialogs.texts(), (QStringList{kNoSources, kNoDescription, kNoRegNr}));
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Information);
     QCOMPARE(m_focusGetFiles + m_focusDescription, 2);
@@ -299,7 +305,7 @@ void TestNewsArea::refusedDescriptions()
     prepare({"quelle/Bericht.txt"}, description);
     const Files data = treeOf(m_data->path());
     const Files app = treeOf(m_app->path());
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Refused);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Refused);
     QCOMPARE(m_dialogs.texts(), QStringList{kBadDescription});
     QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
     QCOMPARE(m_focusDescription, 1);
@@ -344,7 +350,7 @@ void TestNewsArea::sourceFilesOfOneName()
     }
     prepare(files, "Info");
     const Files before = treeOf(m_data->path());
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Refused);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Refused);
     QCOMPARE(m_dialogs.texts(),
              QStringList{text.replace("@1", data(files.at(first))).replace("@2", data(files.at(second)))});
     QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
@@ -353,26 +359,26 @@ void TestNewsArea::sourceFilesOfOneName()
     // The later one is selected, ready for "Datei aus Liste entfernen"; then it goes through.
     QCOMPARE(m_area->sourceSelection(), second);
     m_area->bitbtnClick();
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Created);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Completed);
     QCOMPARE(treeOf(news("v_n-hh10203-Info.zip.3des")).size(), files.size() - 1);
 }
 
 void TestNewsArea::secondCreationAsksAndNumbersFolders()
 {
     prepare({"quelle/Bericht.txt"}, "Info");
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Created);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Completed);
     const QByteArray first = readAll(news("n-hh10203-Info.zip.3des"));
 
     writeSource("quelle/Bericht.txt", "Bericht, zweite Fassung\n");
     prepare({"quelle/Bericht.txt"}, "Info");
     m_dialogs.expectQuestion(overwrite("n-hh10203-Info.zip.3des"), Answer::No);
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Cancelled);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Cancelled);
     QCOMPARE(readAll(news("n-hh10203-Info.zip.3des")), first);
     QVERIFY(!QFileInfo::exists(news("v_n-hh10203-Info.zip.3des_1")));
     verifyInputsKept({"quelle/Bericht.txt"}, "Info");
 
     m_dialogs.expectQuestion(overwrite("n-hh10203-Info.zip.3des"), Answer::Yes);
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Created);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Completed);
     QCOMPARE(openWithStandardTools(news("n-hh10203-Info.zip.3des"), kPassPhrase),
              (Files{{"Bericht.txt", "Bericht, zweite Fassung\n"}}));
     QCOMPARE(filesBelow(news("v_n-hh10203-Info.zip.3des_1")),
@@ -389,7 +395,7 @@ void TestNewsArea::failedPackKeepsTheOldNewsFile()
     // The file goes away after it was added: the library fails on it.
     QVERIFY(QFile::remove(data("quelle/Weg.txt")));
     m_dialogs.expectQuestion(overwrite("n-hh10203-Info.zip.3des"), Answer::Yes);
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Failed);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Failed);
     QCOMPARE(m_dialogs.shown.size(), 2);
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Error);
     QVERIFY2(m_dialogs.shown.last().text.contains(data("quelle/Weg.txt")),
@@ -406,13 +412,13 @@ void TestNewsArea::missingNewsDirectory()
     m_area->chooseRegNr(1);
     QCOMPARE(m_area->newsPath(), data("Fehlt/"));
     m_dialogs.expectSaveFile({});
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Cancelled);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Cancelled);
     QVERIFY(m_dialogs.shown.isEmpty());
     verifyInputsKept({"quelle/Bericht.txt"}, "Info");
 
     // Only the folder of the chosen path counts.
     m_dialogs.expectSaveFile(data("Anders/anderer Name.3des"));
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Created);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Completed);
     const ScriptedDialogs::Request& request = m_dialogs.requests.last();
     QCOMPARE(request.options.filter, QStringLiteral("3DES - Dateien (*.3des)"));
     QCOMPARE(request.options.initialDir, fs::defaultDialogFolder());
@@ -422,7 +428,7 @@ void TestNewsArea::missingNewsDirectory()
              QStringList{"Bericht.txt"});
     QCOMPARE(treeOf(data("Anders")).keys(), QStringList{"n-hh10204-Info.zip.3des"});
     QVERIFY(!QFileInfo::exists(data("Fehlt")));
-    QCOMPARE(m_area->created().archiveFolder, QString());
+    QCOMPARE(m_area->lastRun().items.value(0).folder, QString());
     QCOMPARE(m_area->newsPath(), data("Anders/"));
     QCOMPARE(m_fixture->explored, QStringList{data("Anders/")});
 }
@@ -434,18 +440,18 @@ void TestNewsArea::newsDirectoryMadeInTheSaveDialog()
     prepare({"quelle/Bericht.txt"}, "Info", 1);
     m_dialogs.folderMadeInSaveDialog = data("Fehlt");
     m_dialogs.expectSaveFile(data("Anders/n-hh10204-Info.zip.3des"));
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Created);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Completed);
     QCOMPARE(readAll(data("Fehlt/n-hh10204-Info.zip.3des")), readAll(data("Anders/n-hh10204-Info.zip.3des")));
     QCOMPARE(filesBelow(data("Fehlt/v_n-hh10204-Info.zip.3des")), (Files{{"Bericht.txt", "Bericht\n"}}));
-    QCOMPARE(m_area->created().newsFile, data("Anders/n-hh10204-Info.zip.3des"));
-    QCOMPARE(m_area->created().archiveFolder, data("Fehlt/v_n-hh10204-Info.zip.3des"));
+    QCOMPARE(m_area->lastRun().items.value(0).file, data("Anders/n-hh10204-Info.zip.3des"));
+    QCOMPARE(m_area->lastRun().items.value(0).folder, data("Fehlt/v_n-hh10204-Info.zip.3des"));
 }
 
 void TestNewsArea::emptyPassPhrase()
 {
     prepare({"quelle/Bericht.txt"}, "Info", 2);
     const Files before = treeOf(m_data->path());
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Refused);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Refused);
     QCOMPARE(m_dialogs.texts(),
              QStringList{"Für die Registriernummer \"hh10205\" wurde kein Schlüsselcode in den Stammdaten "
                          "hinterlegt. Ohne Schlüsselcode kann keine Newsdatei erstellt werden."});
@@ -469,7 +475,7 @@ void TestNewsArea::registrationNumberWithoutKeyRecord()
     m_area->chooseRegNr(0);
     QCOMPARE(m_area->newsPath(), QString());
     const Files before = treeOf(m_data->path());
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Refused);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Refused);
     QCOMPARE(m_dialogs.texts(), (QStringList{kNoRegNr, kNoRegNr}));
     QCOMPARE(treeOf(m_data->path()), before);
 
@@ -497,7 +503,7 @@ void TestNewsArea::resetAndEnteringTheArea()
     m_area->chooseRegNr(0);
     m_area->chooseSourceFile(0);
     m_area->bitbtnClick();
-    QVERIFY(!m_area->erzeugenEnabled());
+    QVERIFY(!m_area->controls().erzeugenEnabled);
     m_area->enterArea();
     QCOMPARE(m_area->regNrList().size(), 3);
     QCOMPARE(m_area->regNrIndex(), -1);
@@ -505,8 +511,8 @@ void TestNewsArea::resetAndEnteringTheArea()
     QCOMPARE(m_area->outputPath(), QString());
     QCOMPARE(m_area->description(), QString());
     QVERIFY(m_area->sourceFiles().isEmpty());
-    QVERIFY(!m_area->erzeugenEnabled()); // not touched
-    QVERIFY(!m_area->openExplorer());    // the user's choice stays
+    QVERIFY(!m_area->controls().erzeugenEnabled); // not touched
+    QVERIFY(!m_area->controls().openExplorer);    // the user's choice stays
 }
 
 void TestNewsArea::newsFilesFromTheStandardToolsUnpack()
@@ -528,7 +534,7 @@ void TestNewsArea::newsFilesFromTheStandardToolsUnpack()
     QCOMPARE(readAll(news(name)), readAll(data("Post/") + name));
     QCOMPARE(m_area->outputPath(), news("v_") + name);
     QCOMPARE(m_fixture->explored, QStringList{news("v_") + name});
-    QCOMPARE(m_area->decrypted().size(), 1);
+    QCOMPARE(m_area->lastRun().items.size(), 1);
 
     // Chosen from the news directory itself, here through a link: no question, no copy, and the
     // file stays.
@@ -592,18 +598,18 @@ void TestNewsArea::runsEndAtTheFirstFailure()
     QCOMPARE(m_dialogs.texts(), texts);
     QCOMPARE(filesBelow(news("v_n-hh10203-Eins.zip.3des")), kContent);
     QCOMPARE(QFileInfo::exists(news("v_n-hh10203-Drei.zip.3des")), third);
-    QCOMPARE(m_area->decrypted().size(), third ? 3 : 1);
+    QCOMPARE(m_area->lastRun().items.size(), third ? 3 : 1);
     QCOMPARE(m_area->outputPath(),
              third ? news("v_n-hh10203-Drei.zip.3des") : news("v_n-hh10203-Eins.zip.3des"));
     QCOMPARE(m_fixture->explored.size(), third ? 3 : 1);
     if (third)
-        QCOMPARE(m_area->decrypted().at(1).errorText, texts.first());
+        QCOMPARE(m_area->lastRun().items.at(1).errorText, texts.first());
 }
 
 void TestNewsArea::dottedDescriptionFailsTheNameRules()
 {
     prepare({"quelle/Bericht.txt"}, "info.old");
-    QCOMPARE(m_area->bitbtnNwsErzeugenClick(), Creation::Created);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Completed);
     m_dialogs.clear();
     QVERIFY(!m_area->DecryptNewsFile(news("n-hh10203-info.old.zip.3des")));
     QCOMPARE(m_dialogs.texts(),
@@ -616,7 +622,7 @@ void TestNewsArea::dottedDescriptionFailsTheNameRules()
 
 void TestNewsArea::explorerOnlyWhenTicked()
 {
-    QVERIFY(m_area->openExplorer()); // ticked at start
+    QVERIFY(m_area->controls().openExplorer); // ticked at start
     QVERIFY(makeWithStandardTools(data("Post/n-hh10203-Info.zip.3des"), kContent, kPassPhrase));
     m_area->setOpenExplorer(false);
     m_area->dropNewsFiles(

@@ -186,7 +186,7 @@ void TestNewsPanel::createAndDecryptThroughTheControls()
 
     // Unticked, the output folder is shown but not opened.
     QTest::mouseClick(child<QCheckBox>("ckboxOpenExplorer"), Qt::LeftButton);
-    QVERIFY(!m_panel->area().openExplorer());
+    QVERIFY(!m_panel->area().controls().openExplorer);
     m_dialogs.expectOpenFiles({file});
     QTest::mouseClick(child<QPushButton>("bitbtnNwsEntschluesseln"), Qt::LeftButton);
     QCOMPARE(child<QLabel>("stNwsAusgabepfad")->text(), data("News/v_n-hh10203-Info_1.zip.3des_1"));

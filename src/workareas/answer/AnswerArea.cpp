@@ -16,13 +16,7 @@ using Outcome = ArchiveDecryption::Outcome;
 
 } // namespace
 
-AnswerArea::AnswerArea(WorkAreaServices& services) : m_services(services) {}
-
-void AnswerArea::changed()
-{
-    if (onChanged)
-        onChanged();
-}
+AnswerArea::AnswerArea(WorkAreaServices& services) : WorkArea(services) {}
 
 void AnswerArea::reset()
 {
@@ -80,7 +74,8 @@ void AnswerArea::bitbtnSearchAntwortClick()
     options.mustExist = true;
     const QStringList chosen = m_services.dialogs().openFiles(options);
     if (chosen.isEmpty()) {
-        m_run = Run{.cancelled = true};
+        startRun(0);
+        endRun(AreaRun::End::Cancelled);
         return;
     }
     m_dialogFolder = fs::dialogFolderForm(fs::directoryOf(chosen.first()));
@@ -97,9 +92,7 @@ void AnswerArea::dropFiles(const QStringList& paths)
 void AnswerArea::decryptFiles(const QStringList& paths)
 {
     clearList();
-    // Ended until the last file is done: a file that ends the run, and an error raised on the
-    // way, leave it so.
-    m_run = Run{.ended = true, .files = int(paths.size())};
+    startRun(int(paths.size()));
     changed();
 
     ArchiveDecryption steps(m_services, ArchiveDecryption::Kind::Answer);
@@ -112,8 +105,7 @@ void AnswerArea::decryptFiles(const QStringList& paths)
             m_files << fs::fileName(path);
             AnswerOutputFolders << r.outputFolder;
             m_selection = int(m_files.size()) - 1;
-            if (!r.callFailed && r.errorText.isEmpty())
-                ++m_run.unpackedCleanly;
+            addItem(RunItem{path, r.outputFolder, r.errorText, r.callFailed});
             changed();
             break;
         case Outcome::Missing:
@@ -123,10 +115,11 @@ void AnswerArea::decryptFiles(const QStringList& paths)
             break; // the next file
         case Outcome::BadName:
         case Outcome::Declined:
+            endRun(AreaRun::End::Stopped);
             return; // the rest of the files and the final display are left out
         }
     }
-    m_run.ended = false;
+    endRun(AreaRun::End::Completed);
     if (!m_files.isEmpty()) {
         m_controls.openExplorerVisible = true;
         showFolder(AnswerOutputFolders.last());
@@ -160,16 +153,20 @@ void AnswerArea::bitbtnAntOpenExplorerClick()
 
 bool AnswerArea::DecryptAnswerFile(const QString& path, bool commandLineStart)
 {
-    if (onShowArea)
-        onShowArea();
+    Q_EMIT showRequested();
     clearList();
+    startRun(1);
     changed();
 
     ArchiveDecryption steps(m_services, ArchiveDecryption::Kind::Answer);
     showProgressOf(steps);
     const ArchiveDecryption::Result r = steps.decrypt(path, ArchiveDecryption::Order::CopyQuestionFirst);
-    if (r.outcome != Outcome::Unpacked)
+    if (r.outcome != Outcome::Unpacked) {
+        endRun(AreaRun::End::Stopped);
         return false;
+    }
+    addItem(RunItem{path, r.outputFolder, r.errorText, r.callFailed});
+    endRun(AreaRun::End::Completed);
 
     // The texts keep what the steps showed; no line is selected.
     AnswerOutputFolders << r.outputFolder;

@@ -33,17 +33,11 @@ QString transactionNumberText(const QString& path)
 
 } // namespace
 
-ExportArea::ExportArea(WorkAreaServices& services) : m_services(services) {}
+ExportArea::ExportArea(WorkAreaServices& services) : WorkArea(services) {}
 
 QString ExportArea::regNrText() const
 {
     return m_regNrIndex >= 0 && m_regNrIndex < m_regNrs.size() ? m_regNrs.at(m_regNrIndex) : QString();
-}
-
-void ExportArea::changed()
-{
-    if (onChanged)
-        onChanged();
 }
 
 void ExportArea::emptyLists()
@@ -243,20 +237,19 @@ void ExportArea::bitbtnExpOpenDirClick()
         m_services.ExploreFolder(m_targetPath);
 }
 
-ExportArea::Generation ExportArea::bitbtnErzeugenClick()
+const AreaRun& ExportArea::bitbtnErzeugenClick()
 {
-    m_written.clear();
+    startRun(int(FExport.ExpTransaktionen.size()));
     if (FExport.ExpAnzahl == 0)
-        return Generation::NothingToDo;
+        return endRun(AreaRun::End::NothingToDo);
     if (!fs::dirExists(m_targetPath)) {
         m_services.dialogs().information(kNoTarget);
-        if (onFocusSearchExport)
-            onFocusSearchExport();
-        return Generation::Stopped;
+        Q_EMIT focusRequested(QStringLiteral("bitbtnSearchExport"));
+        return endRun(AreaRun::End::Stopped);
     }
     for (int k = 0; k < FExport.ExpTransaktionen.size(); ++k) {
         if (!generate(k))
-            return Generation::Stopped;
+            return endRun(AreaRun::End::Stopped);
     }
     emptyLists();
     m_controls.deleteEnabled = false;
@@ -265,7 +258,7 @@ ExportArea::Generation ExportArea::bitbtnErzeugenClick()
     m_viewRoot = m_targetPath;
     ++m_viewRefreshes;
     changed();
-    return Generation::Completed;
+    return endRun(AreaRun::End::Completed);
 }
 
 bool ExportArea::generate(int k)
@@ -282,24 +275,18 @@ bool ExportArea::generate(int k)
     if (!m_services.pack(base, FExport.ExpDesKey, t.TrDateien, fs::fileName(file), step).done())
         return false;
 
-    const QString folder = archiveFolderFor(t);
-    fs::makeDirOrRaise(folder);
+    RunItem written{.file = file, .folder = {}, .errorText = {}};
+    // The archive folder carries the transaction number as a number (TrNr: "Header.007" gives
+    // v_t-hh10203-7.zip.3des), while the transaction file keeps the extension's text.
+    createFolderOf(written, FreeFolderPath(m_targetPath, QStringLiteral("t-") + FExport.ExpRegNr + u'-' +
+                                                             QString::number(t.TrNr) +
+                                                             QStringLiteral(".zip.3des")));
     for (int j = 0; j < t.TrDateien.size(); ++j) {
         // A file that cannot be copied is skipped; the transaction file holds it all the same.
-        fs::copyFile(t.TrDateien.at(j), folder + fs::separator() + t.TrDateinamen.at(j), true);
+        fs::copyFile(t.TrDateien.at(j), written.folder + fs::separator() + t.TrDateinamen.at(j), true);
     }
-    m_written.append(Written{file, folder});
+    addItem(written);
     return true;
-}
-
-QString ExportArea::archiveFolderFor(const TTransaktion& t) const
-{
-    const QString base = m_targetPath + QStringLiteral("v_t-") + FExport.ExpRegNr + u'-' +
-                         QString::number(t.TrNr) + QStringLiteral(".zip.3des");
-    QString name = base;
-    for (int n = 1; fs::dirExists(name); ++n)
-        name = base + u'_' + QString::number(n);
-    return name;
 }
 
 } // namespace tolvane

@@ -1,22 +1,21 @@
 #pragma once
 
+#include "workareas/WorkArea.h"
 #include "workareas/export/ExportTypes.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace tolvane {
-
-class WorkAreaServices;
 
 // What the export work area shows and does, without widgets: the registration number list and
 // its choice, the source and target folders, the transaction and file lists with their
 // selection, the state of the buttons and of the file view. The panel mirrors this object after
-// every change (onChanged) and forwards its events to the handlers, which carry the names of
-// the panel's event handlers. The command line drives the same object.
-class ExportArea {
+// every change and forwards its events to the handlers, which carry the names of the panel's
+// event handlers. The command line drives the same object. A generation's run lists each
+// transaction file written with its archive folder.
+class ExportArea : public WorkArea {
+    Q_OBJECT
 public:
     // The visible and enabled state of the buttons and the file view.
     struct Controls {
@@ -27,19 +26,9 @@ public:
         bool viewVisible = false;         // slExpAusgabe
         bool operator==(const Controls&) const = default;
     };
-    // How a generation ended.
-    enum class Generation { NothingToDo, Completed, Stopped };
-    // A transaction that was written: its transaction file and its archive folder.
-    struct Written {
-        QString transactionFile;
-        QString archiveFolder;
-    };
-
     static constexpr const char* kSettingsKey = "E";
 
     explicit ExportArea(WorkAreaServices& services);
-    ExportArea(const ExportArea&) = delete;
-    ExportArea& operator=(const ExportArea&) = delete;
 
     // --- what the panel shows
     const QStringList& regNrList() const { return m_regNrs; } // cboxExRegnr
@@ -58,12 +47,6 @@ public:
     // The initial folder of the export file dialog ODExport.
     const QString& dialogFolder() const { return m_dialogFolder; }
     const TExport& selection() const { return FExport; }
-    // The transactions written by the last generation, in order.
-    const QList<Written>& written() const { return m_written; }
-
-    // Called after every change of what the panel shows, and to put the focus on "ändern".
-    std::function<void()> onChanged;
-    std::function<void()> onFocusSearchExport;
 
     // --- the main window's reset: step 1 of ResetWorkAreas, and the refilled list
     void reset();
@@ -81,19 +64,16 @@ public:
     void bitbtnDeleteClick();
     void bitbtnSearchExportClick();
     void bitbtnExpOpenDirClick();
-    Generation bitbtnErzeugenClick();
+    const AreaRun& bitbtnErzeugenClick();
 
 private:
-    void changed();
     void updateFileView();
     void emptyLists();
     void showFilesOf(int transaction);
     void discardSelection();
     // Packs transaction k and files its archive copies; false when the generation stops.
     bool generate(int k);
-    QString archiveFolderFor(const TTransaktion& t) const;
 
-    WorkAreaServices& m_services;
     TExport FExport;
     QStringList m_regNrs;
     int m_regNrIndex = -1;
@@ -107,7 +87,6 @@ private:
     QString m_viewRoot;
     int m_viewRefreshes = 0;
     QString m_dialogFolder;
-    QList<Written> m_written;
 };
 
 } // namespace tolvane

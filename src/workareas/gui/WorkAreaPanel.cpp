@@ -1,5 +1,7 @@
 #include "workareas/gui/WorkAreaPanel.h"
 
+#include "workareas/WorkArea.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -23,6 +25,17 @@ WorkAreaPanel::WorkAreaPanel(const QString& name, const QString& header, QWidget
     m_body->setContentsMargins(6, 8, 6, 8);
     m_body->setSpacing(6);
     layout->addLayout(m_body, 1);
+}
+
+void WorkAreaPanel::follow(WorkArea& area)
+{
+    connect(&area, &WorkArea::changed, this, &WorkAreaPanel::syncFromArea);
+    connect(&area, &WorkArea::showRequested, this, &WorkAreaPanel::showRequested);
+    connect(&area, &WorkArea::focusRequested, this, [this](const QString& control) {
+        if (auto* widget = findChild<QWidget*>(control))
+            widget->setFocus();
+    });
+    syncFromArea();
 }
 
 void WorkAreaPanel::fillRegNrList(const QStringList&) {}

@@ -7,6 +7,8 @@ class QVBoxLayout;
 
 namespace tolvane {
 
+class WorkArea;
+
 // A work area of the main window (export, answer, news): a panel below its header. The main
 // window knows the areas only through this interface; each area resets its own controls.
 class WorkAreaPanel : public QFrame {
@@ -32,6 +34,11 @@ Q_SIGNALS:
 protected:
     // Where the area lays out its controls, below the header.
     QVBoxLayout* body() const { return m_body; }
+    // Mirrors the area's logic after it changed; then shows it once. The connections end with
+    // the panel, so there is nothing to undo when it goes.
+    void follow(WorkArea& area);
+    // Shows what the area's logic holds now.
+    virtual void syncFromArea() = 0;
 
 private:
     QVBoxLayout* m_body = nullptr;

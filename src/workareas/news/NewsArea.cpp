@@ -30,23 +30,11 @@ bool isForbiddenInName(QChar c)
 
 } // namespace
 
-NewsArea::NewsArea(WorkAreaServices& services) : m_services(services) {}
+NewsArea::NewsArea(WorkAreaServices& services) : WorkArea(services) {}
 
 QString NewsArea::regNrText() const
 {
     return m_regNrIndex >= 0 && m_regNrIndex < m_regNrs.size() ? m_regNrs.at(m_regNrIndex) : QString();
-}
-
-void NewsArea::changed()
-{
-    if (onChanged)
-        onChanged();
-}
-
-void NewsArea::focus(const std::function<void()>& callback)
-{
-    if (callback)
-        callback();
 }
 
 void NewsArea::reset()
@@ -100,9 +88,9 @@ void NewsArea::setDescription(const QString& text)
 
 void NewsArea::setOpenExplorer(bool open)
 {
-    if (open == m_openExplorer)
+    if (open == m_controls.openExplorer)
         return;
-    m_openExplorer = open;
+    m_controls.openExplorer = open;
     changed();
 }
 
@@ -165,7 +153,7 @@ void NewsArea::appendSourceFiles(const QStringList& files)
     rememberFolder(regNrText(), files);
     // A file already in the list is added again; creation refuses two files of one name.
     m_sources << files;
-    m_erzeugenEnabled = true;
+    m_controls.erzeugenEnabled = true;
     changed();
 }
 
@@ -176,7 +164,7 @@ void NewsArea::bitbtnClick()
     m_sources.removeAt(m_source);
     m_source = -1;
     if (m_sources.isEmpty())
-        m_erzeugenEnabled = false;
+        m_controls.erzeugenEnabled = false;
     changed();
 }
 
@@ -185,7 +173,7 @@ bool NewsArea::sourcesAndDescriptionAccepted(const QString& description)
     Dialogs& dialogs = m_services.dialogs();
     if (m_sources.isEmpty()) {
         dialogs.error(kNoSources);
-        focus(onFocusNwsGetFiles);
+        Q_EMIT focusRequested(QStringLiteral("bitbtnNwsGetFiles"));
         return false;
     }
     // The archive holds each file under its own name, and the receiving side's file systems
@@ -216,26 +204,26 @@ bool NewsArea::sourcesAndDescriptionAccepted(const QString& description)
     }
     if (description.isEmpty()) {
         dialogs.error(kNoDescription);
-        focus(onFocusNewsBezeichnung);
+        Q_EMIT focusRequested(QStringLiteral("edNewsBezeichnung"));
         return false;
     }
     if (std::any_of(description.begin(), description.end(), isForbiddenInName)) {
         dialogs.error(kBadDescription);
-        focus(onFocusNewsBezeichnung);
+        Q_EMIT focusRequested(QStringLiteral("edNewsBezeichnung"));
         return false;
     }
     return true;
 }
 
-NewsArea::Creation NewsArea::bitbtnNwsErzeugenClick()
+const AreaRun& NewsArea::bitbtnNwsErzeugenClick()
 {
-    m_created = {};
+    startRun(1);
     Dialogs& dialogs = m_services.dialogs();
     const QString regNr = regNrText();
     // The description keeps blanks, dots and letter case; only "-" separates the name's fields.
     const QString description = ReplaceChar(m_description, u'-', QStringLiteral("_"));
     if (!sourcesAndDescriptionAccepted(description) || !regNrChosen())
-        return Creation::Refused;
+        return endRun(AreaRun::End::Refused);
 
     const TStamm& record = m_services.store().record(chosenRecord());
     const QString passPhrase = record.FKey.DesKey();
@@ -244,7 +232,7 @@ NewsArea::Creation NewsArea::bitbtnNwsErzeugenClick()
         dialogs.error(QStringLiteral("Für die Registriernummer \"") + regNr +
                       QStringLiteral("\" wurde kein Schlüsselcode in den Stammdaten hinterlegt. Ohne "
                                      "Schlüsselcode kann keine Newsdatei erstellt werden."));
-        return Creation::Refused;
+        return endRun(AreaRun::End::Refused);
     }
     const QString newsDir = record.FDirs.VNews();
     const QString base = newsFileBaseName(regNr, description);
@@ -259,7 +247,7 @@ NewsArea::Creation NewsArea::bitbtnNwsErzeugenClick()
         options.initialName = fileName;
         const QString chosen = dialogs.saveFile(options);
         if (chosen.isEmpty())
-            return Creation::Cancelled;
+            return endRun(AreaRun::End::Cancelled);
         dir = fs::directoryOf(chosen);
     }
     const QString newsFile = dir + fileName;
@@ -268,18 +256,17 @@ NewsArea::Creation NewsArea::bitbtnNwsErzeugenClick()
     if (fs::fileExists(newsFile) &&
         !dialogs.confirm(QStringLiteral("Die Datei \"") + fileName +
                          QStringLiteral(" existiert bereits, soll diese überschrieben werden?")))
-        return Creation::Cancelled;
+        return endRun(AreaRun::End::Cancelled);
 
     if (!m_services.pack(dir + base, passPhrase, m_sources, fileName).done())
-        return Creation::Failed;
+        return endRun(AreaRun::End::Failed);
     m_newsPath = dir;
-    m_created.newsFile = newsFile;
     changed();
 
+    RunItem created{.file = newsFile, .folder = {}, .errorText = {}};
     if (!newsDir.isEmpty() && fs::dirExists(newsDir)) {
-        const QString archive = FreeFolderPath(newsDir, fileName);
-        fs::makeDirOrRaise(archive);
-        m_created.archiveFolder = archive;
+        createFolderOf(created, FreeFolderPath(newsDir, fileName));
+        const QString& archive = created.folder;
         // Copies that fail are not reported: the news file holds everything. A copy replaces an
         // older file only once it is complete.
         if (!fs::sameFile(newsFile, newsDir + fileName))
@@ -287,6 +274,7 @@ NewsArea::Creation NewsArea::bitbtnNwsErzeugenClick()
         for (const QString& source : std::as_const(m_sources))
             fs::copyFile(source, archive + fs::separator() + fs::fileName(source), true);
     }
+    addItem(created);
     m_sources.clear();
     m_source = -1;
     m_description.clear();
@@ -294,7 +282,7 @@ NewsArea::Creation NewsArea::bitbtnNwsErzeugenClick()
     dialogs.information(QStringLiteral("Newsdatei \"") + dir + base +
                         QStringLiteral(".zip.3des\" wurde erfolgreich erstellt."));
     m_services.ExploreFolder(dir);
-    return Creation::Created;
+    return endRun(AreaRun::End::Completed);
 }
 
 void NewsArea::bitbtnNwsEntschluesselnClick()
@@ -313,23 +301,34 @@ void NewsArea::dropNewsFiles(const QStringList& files)
 void NewsArea::decryptNewsFiles(const QStringList& files)
 {
     rememberFolder(QString::fromLatin1(kNewsSection), files);
-    m_decrypted.clear();
+    startRun(int(files.size()));
     for (const QString& file : files) {
-        if (!DecryptNewsFile(file))
-            break;
+        if (!decryptOne(file)) {
+            endRun(AreaRun::End::Stopped);
+            return;
+        }
     }
+    endRun(AreaRun::End::Completed);
 }
 
 bool NewsArea::DecryptNewsFile(const QString& path)
+{
+    startRun(1);
+    const bool called = decryptOne(path);
+    endRun(called ? AreaRun::End::Completed : AreaRun::End::Stopped);
+    return called;
+}
+
+bool NewsArea::decryptOne(const QString& path)
 {
     ArchiveDecryption steps(m_services, ArchiveDecryption::Kind::News);
     const ArchiveDecryption::Result result = steps.decrypt(path, ArchiveDecryption::Order::CopyQuestionFirst);
     if (result.outcome != ArchiveDecryption::Outcome::Unpacked)
         return false;
-    m_decrypted.append(Decrypted{path, result.outputFolder, result.errorText});
+    addItem(RunItem{path, result.outputFolder, result.errorText, result.callFailed});
     m_outputPath = result.outputFolder;
     changed();
-    if (m_openExplorer)
+    if (m_controls.openExplorer)
         m_services.ExploreFolder(result.outputFolder);
     return true;
 }

@@ -47,15 +47,7 @@ AnswerPanel::AnswerPanel(WorkAreaServices& services, QWidget* parent)
 {
     buildUi();
     setAcceptDrops(true);
-    m_area.onChanged = [this] { syncFromArea(); };
-    m_area.onShowArea = [this] { Q_EMIT showRequested(); };
-    syncFromArea();
-}
-
-AnswerPanel::~AnswerPanel()
-{
-    m_area.onChanged = nullptr;
-    m_area.onShowArea = nullptr;
+    follow(m_area);
 }
 
 void AnswerPanel::buildUi()

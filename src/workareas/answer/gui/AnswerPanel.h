@@ -21,7 +21,6 @@ class AnswerPanel : public WorkAreaPanel {
     Q_OBJECT
 public:
     explicit AnswerPanel(WorkAreaServices& services, QWidget* parent = nullptr);
-    ~AnswerPanel() override;
 
     AnswerArea& area() { return m_area; }
 
@@ -33,9 +32,10 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+    void syncFromArea() override;
+
 private:
     void buildUi();
-    void syncFromArea();
 
     AnswerArea m_area;
     Dialogs& m_dialogs;

@@ -26,15 +26,7 @@ ExportPanel::ExportPanel(WorkAreaServices& services, QWidget* parent)
       m_area(services)
 {
     buildUi(services.dialogs());
-    m_area.onChanged = [this] { syncFromArea(); };
-    m_area.onFocusSearchExport = [this] { bitbtnSearchExport->setFocus(); };
-    syncFromArea();
-}
-
-ExportPanel::~ExportPanel()
-{
-    m_area.onChanged = nullptr;
-    m_area.onFocusSearchExport = nullptr;
+    follow(m_area);
 }
 
 void ExportPanel::buildUi(Dialogs& dialogs)

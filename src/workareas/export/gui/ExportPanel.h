@@ -20,16 +20,17 @@ class ExportPanel : public WorkAreaPanel {
     Q_OBJECT
 public:
     ExportPanel(WorkAreaServices& services, QWidget* parent = nullptr);
-    ~ExportPanel() override;
 
     ExportArea& area() { return m_area; }
 
     void resetArea() override;
     void fillRegNrList(const QStringList& regNrs) override;
 
+protected:
+    void syncFromArea() override;
+
 private:
     void buildUi(Dialogs& dialogs);
-    void syncFromArea();
 
     ExportArea m_area;
     QComboBox* cboxExRegnr = nullptr;

@@ -94,17 +94,7 @@ NewsPanel::NewsPanel(WorkAreaServices& services, QWidget* parent)
       m_area(services)
 {
     buildUi(services.dialogs());
-    m_area.onChanged = [this] { syncFromArea(); };
-    m_area.onFocusNwsGetFiles = [this] { bitbtnNwsGetFiles->setFocus(); };
-    m_area.onFocusNewsBezeichnung = [this] { edNewsBezeichnung->setFocus(); };
-    syncFromArea();
-}
-
-NewsPanel::~NewsPanel()
-{
-    m_area.onChanged = nullptr;
-    m_area.onFocusNwsGetFiles = nullptr;
-    m_area.onFocusNewsBezeichnung = nullptr;
+    follow(m_area);
 }
 
 void NewsPanel::buildUi(Dialogs& dialogs)
@@ -224,10 +214,10 @@ void NewsPanel::syncFromArea()
     if (edNewsBezeichnung->text() != m_area.description())
         edNewsBezeichnung->setText(m_area.description());
     stNewsAusgabePfad->setText(m_area.newsPath());
-    bitbtnNwsErzeugen->setEnabled(m_area.erzeugenEnabled());
+    bitbtnNwsErzeugen->setEnabled(m_area.controls().erzeugenEnabled);
     stNwsAusgabepfad->setText(m_area.outputPath());
     const QSignalBlocker block(ckboxOpenExplorer);
-    ckboxOpenExplorer->setChecked(m_area.openExplorer());
+    ckboxOpenExplorer->setChecked(m_area.controls().openExplorer);
 }
 
 bool NewsPanel::decryptFromCommandLine(const QString& path)

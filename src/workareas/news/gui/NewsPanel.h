@@ -23,7 +23,6 @@ class NewsPanel : public WorkAreaPanel {
     Q_OBJECT
 public:
     NewsPanel(WorkAreaServices& services, QWidget* parent = nullptr);
-    ~NewsPanel() override;
 
     NewsArea& area() { return m_area; }
 
@@ -32,11 +31,13 @@ public:
     void fillRegNrList(const QStringList& regNrs) override;
     void enterArea() override;
 
+protected:
+    void syncFromArea() override;
+
 private:
     void buildUi(Dialogs& dialogs);
     QGroupBox* buildCreation(Dialogs& dialogs);
     QGroupBox* buildDecryption(Dialogs& dialogs);
-    void syncFromArea();
 
     NewsArea m_area;
     int m_labelWidth = 0;
