@@ -1,7 +1,7 @@
 // Runs every file of the given files and folders through the fuzz target once: the seed corpus as
 // a regression test, built with the normal compiler. Besides the target's own checks, the name of
-// a seed says what UnPack must answer: "ok-" and "plain-" seeds unpack, "damaged-" and "hostile-"
-// seeds are refused.
+// a seed says what UnPack must answer: "ok-" and "plain-" seeds unpack, "damaged-", "hostile-" and
+// "unsupported-" seeds are refused.
 
 #include <algorithm>
 #include <cstdint>
@@ -45,7 +45,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         const std::string result = ostrandFuzzUnpack(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         std::printf("%s\n", result.empty() ? "entpackt" : result.c_str());
-        const bool mustFail = name.rfind("damaged-", 0) == 0 || name.rfind("hostile-", 0) == 0;
+        const bool mustFail = name.rfind("damaged-", 0) == 0 || name.rfind("hostile-", 0) == 0 ||
+                              name.rfind("unsupported-", 0) == 0;
         const bool mustSucceed = name.rfind("ok-", 0) == 0 || name.rfind("plain-", 0) == 0;
         if ((mustFail && result.empty()) || (mustSucceed && !result.empty())) {
             std::printf("  UNEXPECTED: this seed must %s\n", mustFail ? "be refused" : "unpack");

@@ -43,11 +43,21 @@ def main():
             path = os.path.join(tmp, mode + ".zip")
             makezip.tree(mode, src, path)
             plain["plain-" + mode] = path
+        path = os.path.join(tmp, "lzma.zip")
+        makezip.tree("lzma", src, path)
+        plain["plain-lzma"] = path
+        for kind in ("fifo-deflated", "stray-locator", "zip64-behind-prefix"):
+            path = os.path.join(tmp, kind + ".zip")
+            makezip.unusual(kind, src, path)
+            plain["plain-" + kind] = path
         for kind in ("directory-size-zero", "entry-count-too-high", "wrong-size-stored", "flipped-deflate-bit",
-                     "invalid-utf8-name", "fifo"):
+                     "invalid-utf8-name", "size-zero-stored"):
             path = os.path.join(tmp, kind + ".zip")
             makezip.damaged(kind, path)
             plain["damaged-" + kind] = path
+        path = os.path.join(tmp, "implode.zip")
+        makezip.method(6, path)
+        plain["unsupported-implode"] = path
         hostile = {
             "parent": [{"name": "../evil.txt", "kind": "file", "data": "x"}],
             "symlink": [{"name": "verweis", "kind": "symlink", "target": "/tmp"},

@@ -228,6 +228,60 @@ std::string entryEncrypted(const std::string& archive, const std::string& entry)
            q(entry) + ", der nicht unterstützt wird. Es wurde nichts entpackt.";
 }
 
+namespace {
+// The names of the ZIP compression methods that writers use, for the sender's sake.
+std::string methodName(unsigned method)
+{
+    switch (method) {
+    case 1:
+        return "Shrink";
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        return "Reduce";
+    case 6:
+        return "Implode";
+    case 9:
+        return "Deflate64";
+    case 10:
+        return "PKWARE DCL Implode";
+    case 12:
+        return "BZIP2";
+    case 14:
+        return "LZMA";
+    case 18:
+        return "IBM TERSE";
+    case 19:
+        return "IBM LZ77";
+    case 20:
+    case 93:
+        return "Zstandard";
+    case 94:
+        return "MP3";
+    case 95:
+        return "XZ";
+    case 96:
+        return "JPEG";
+    case 97:
+        return "WavPack";
+    case 98:
+        return "PPMd";
+    default:
+        return {};
+    }
+}
+} // namespace
+
+std::string entryMethodUnsupported(const std::string& archive, const std::string& entry, unsigned method)
+{
+    const std::string name = methodName(method);
+    return "Das Archiv " + q(archive) + " enthält den Eintrag " + q(entry) + " mit der Kompressionsmethode " +
+           std::to_string(method) + (name.empty() ? "" : " (" + name + ")") +
+           ", die nicht unterstützt wird; der Absender muss es mit Deflate oder ohne Kompression erstellen. "
+           "Es wurde nichts entpackt.";
+}
+
 std::string outputDirNotCreatable(const std::string& dir, int error)
 {
     return "Das Zielverzeichnis " + q(dir) + " konnte nicht angelegt werden: " + reason(error) + ".";

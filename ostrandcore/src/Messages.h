@@ -44,6 +44,7 @@ std::string entrySymlink(const std::string& archive, const std::string& entry);
 std::string entryNotRegular(const std::string& archive, const std::string& entry);
 std::string entryDuplicate(const std::string& archive, const std::string& entry);
 std::string entryEncrypted(const std::string& archive, const std::string& entry);
+std::string entryMethodUnsupported(const std::string& archive, const std::string& entry, unsigned method);
 std::string outputDirNotCreatable(const std::string& dir, int error);
 std::string outputDirNotDirectory(const std::string& dir);
 std::string outputExists(const std::string& dir, const std::string& name);

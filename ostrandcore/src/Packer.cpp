@@ -383,7 +383,7 @@ std::string pack(const std::string& fileList, const std::string& archiveBase, co
             return planner.error;
 
     temp::removeDeadTemporaries(targetDir);
-    ArchiveJob job(target, temp::archiveTempName(target));
+    ArchiveJob job(target, io::join(targetDir, temp::archiveTempName()));
     return job.run(planner.items, passPhrase);
 }
 

@@ -11,8 +11,9 @@ namespace ostrand::temp {
 namespace {
 
 const std::string kSuffix = ".tmp";
-const std::string kStagingPrefix = ".ostrand-";
-const std::string kArchiveMark = ".zip.3des.";
+const std::string kPrefix = ".ostrand-";
+const std::string kArchiveExtension = ".zip.3des";
+const std::string kOldArchiveMark = ".zip.3des.";
 constexpr std::size_t kRandomDigits = 16;
 
 std::string ownerTag()
@@ -51,30 +52,24 @@ Kind classify(const std::string& name, long& pid)
     if (!endsWith(name, kSuffix))
         return Kind::None;
     const std::string stem = name.substr(0, name.size() - kSuffix.size());
-    if (stem.rfind(kStagingPrefix, 0) == 0) {
-        pid = parseTag(stem.substr(kStagingPrefix.size()));
-        return pid ? Kind::Staging : Kind::None;
+    if (stem.rfind(kPrefix, 0) == 0) {
+        const std::string rest = stem.substr(kPrefix.size());
+        if (endsWith(rest, kArchiveExtension))
+            pid = parseTag(rest.substr(0, rest.size() - kArchiveExtension.size()));
+        if (pid)
+            return Kind::ArchiveTemp;
+        if ((pid = parseTag(rest)))
+            return Kind::Staging;
     }
-    const std::size_t mark = stem.rfind(kArchiveMark);
+    // The form of earlier versions, which carried the archive's own name.
+    const std::size_t mark = stem.rfind(kOldArchiveMark);
     if (mark == std::string::npos || mark == 0)
         return Kind::None;
-    pid = parseTag(stem.substr(mark + kArchiveMark.size()));
+    pid = parseTag(stem.substr(mark + kOldArchiveMark.size()));
     return pid ? Kind::ArchiveTemp : Kind::None;
 }
 
-} // namespace
-
-std::string archiveTempName(const std::string& archive)
-{
-    return archive + "." + ownerTag() + kSuffix;
-}
-
-std::string stagingName()
-{
-    return kStagingPrefix + ownerTag() + kSuffix;
-}
-
-void removeDeadTemporaries(const std::string& dir)
+void removeDead(const std::string& dir, bool stagingOnly)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -82,7 +77,8 @@ void removeDeadTemporaries(const std::string& dir)
          it.increment(ec)) {
         long pid = 0;
         const Kind kind = classify(it->path().filename().string(), pid);
-        if (kind == Kind::None || pid == io::processId() || io::processMayBeAlive(pid))
+        if (kind == Kind::None || (stagingOnly && kind != Kind::Staging) || pid == io::processId() ||
+            io::processMayBeAlive(pid))
             continue;
         std::error_code typeError;
         const fs::file_type type = it->symlink_status(typeError).type();
@@ -97,6 +93,42 @@ void removeDeadTemporaries(const std::string& dir)
             fs::remove_all(it->path(), removeError);
         else
             io::removeFile(path);
+    }
+}
+
+} // namespace
+
+std::string archiveTempName()
+{
+    return kPrefix + ownerTag() + kArchiveExtension + kSuffix;
+}
+
+std::string stagingName()
+{
+    return kPrefix + ownerTag() + kSuffix;
+}
+
+void removeDeadTemporaries(const std::string& dir)
+{
+    removeDead(dir, false);
+}
+
+void removeDeadStagingBeside(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const std::string parent = io::parentOf(dir);
+    if (parent == dir)
+        return;
+    const std::string self = io::fileNameOf(dir);
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(parent), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        // Real folders only: a link may lead anywhere.
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() != fs::file_type::directory || typeError ||
+            it->path().filename().string() == self)
+            continue;
+        removeDead(it->path().string(), true);
     }
 }
 

@@ -30,19 +30,27 @@ struct WriteDeleter {
     void operator()(archive* a) const { archive_write_free(a); }
 };
 
+// The ZIP reader sees the archive from its start on: data in front of it (a self-extractor's program)
+// is not counted by its offsets, and libarchive cannot make up for that where Zip64 records are used.
+struct ArchiveView {
+    DecryptingReader& reader;
+    std::int64_t base = 0;
+};
+
 la_ssize_t readDecrypted(archive* a, void* client, const void** buffer)
 {
-    auto* reader = static_cast<DecryptingReader*>(client);
-    long n = reader->read(buffer);
+    DecryptingReader& reader = static_cast<ArchiveView*>(client)->reader;
+    long n = reader.read(buffer);
     if (n < 0)
-        archive_set_error(a, reader->ioError(), "read failed");
+        archive_set_error(a, reader.ioError(), "read failed");
     return n;
 }
 
 la_int64_t seekDecrypted(archive*, void* client, la_int64_t offset, int whence)
 {
-    la_int64_t pos = static_cast<DecryptingReader*>(client)->seek(offset, whence);
-    return pos < 0 ? ARCHIVE_FATAL : pos;
+    const ArchiveView& view = *static_cast<ArchiveView*>(client);
+    const la_int64_t pos = view.reader.seek(whence == SEEK_SET ? view.base + offset : offset, whence);
+    return pos < view.base ? ARCHIVE_FATAL : pos - view.base;
 }
 
 std::string withoutTrailingSeparators(std::string path)
@@ -67,13 +75,58 @@ std::string nameKey(const std::string& name)
 #endif
 }
 
-// Only file and folder entries are extracted.
+// Only file and folder entries are extracted. A FIFO is a file whose writer read it from a pipe
+// (producer | zip - -, 7z -si): its data is what the pipe delivered, and it becomes a plain file.
 std::string typeRefusal(const std::string& archive, const std::string& entry, unsigned type)
 {
     if (type == AE_IFLNK)
         return msg::entrySymlink(archive, entry);
-    if (type != AE_IFREG && type != AE_IFDIR)
+    if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFIFO)
         return msg::entryNotRegular(archive, entry);
+    return {};
+}
+
+// The compression methods this libarchive decodes in ZIP entries.
+bool decodes(unsigned method)
+{
+    const int version = archive_version_number();
+    const bool zipx = version >= 3004000;
+    switch (method) {
+    case 0: // stored
+    case 8: // deflate
+        return true;
+    case 12: // bzip2
+        return zipx && archive_bzlib_version() != nullptr;
+    case 14: // LZMA
+    case 95: // XZ
+        return zipx && archive_liblzma_version() != nullptr;
+    case 93: // Zstandard
+        return version >= 3006000 && archive_libzstd_version() != nullptr;
+    case 98: // PPMd
+        return zipx;
+    default:
+        return false;
+    }
+}
+
+// What the central directory says of an entry's data, before anything is written.
+std::string dataRefusal(const std::string& archive, const std::string& entry,
+                        const ZipDirectory::Entry& record)
+{
+    // ZIP-encrypted entries are refused as such when they come up.
+    constexpr unsigned kEncrypted = 0x01, kStrongEncryption = 0x40, kAesMethod = 99;
+    if ((record.flags & (kEncrypted | kStrongEncryption)) != 0 || record.method == kAesMethod)
+        return {};
+    // An empty file is created without decompressing anything (libarchive fails on some empty
+    // streams, such as Python's empty LZMA entries), so its record must agree that there is nothing:
+    // the CRC of no data is 0, and stored data is as long as the file.
+    if (record.size == 0) {
+        if (record.crc != 0 || (record.method == 0 && record.compressedSize != 0))
+            return msg::entryCorrupt(archive, entry);
+        return {};
+    }
+    if (!decodes(record.method))
+        return msg::entryMethodUnsupported(archive, entry, record.method);
     return {};
 }
 
@@ -230,6 +283,8 @@ private:
     std::string check(archive_entry* entry, const std::string& raw, std::string& relative, bool& skip)
     {
         skip = false;
+        if (archive_entry_filetype(entry) == AE_IFIFO)
+            archive_entry_set_filetype(entry, AE_IFREG);
         const auto type = archive_entry_filetype(entry);
         if (archive_entry_hardlink(entry) != nullptr)
             return msg::entryNotRegular(m_archivePath, raw);
@@ -290,7 +345,8 @@ private:
         if (archive_write_header(disk, entry) != ARCHIVE_OK)
             return writeFailure(disk, finalPath);
 
-        if (!directory) {
+        // An empty file has nothing to read; the central directory's record of it was checked.
+        if (!directory && !(sizeKnown && declared == 0)) {
             std::int64_t length = 0;
             for (;;) {
                 const void* data = nullptr;
@@ -399,11 +455,13 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
         [&](const ZipDirectory::Entry& entry) -> std::string {
             if (entry.utf8Flag && !isValidUtf8(entry.rawName))
                 return msg::entryNameInvalid(archivePath, withReplacementCharacters(entry.rawName));
-            // Only archives made on Unix carry file types.
-            if (entry.system != 3 || ((entry.external >> 16) & AE_IFMT) == 0)
-                return {};
             const std::string name = entry.utf8Flag ? entry.rawName : entryNameAsUtf8(entry.rawName);
-            return typeRefusal(archivePath, name, (entry.external >> 16) & AE_IFMT);
+            // Only archives made on Unix carry file types.
+            if (entry.system == 3 && ((entry.external >> 16) & AE_IFMT) != 0)
+                if (std::string text = typeRefusal(archivePath, name, (entry.external >> 16) & AE_IFMT);
+                    !text.empty())
+                    return text;
+            return dataRefusal(archivePath, name, entry);
         });
     if (reader.ioError() != 0)
         return msg::archiveUnreadable(archivePath, reader.ioError());
@@ -419,7 +477,8 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
     case ZipDirectory::Result::Refused:
         return directory.refusal;
     }
-    reader.seek(0, SEEK_SET);
+    ArchiveView view{reader, directory.base};
+    reader.seek(view.base, SEEK_SET);
 
     // The central directory is the authority: it is what lets archives with data descriptors,
     // Zip64 records and streamed entries from any ZIP writer be read reliably.
@@ -429,7 +488,7 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
         if (!in || archive_read_support_format_zip_seekable(in.get()) != ARCHIVE_OK ||
             archive_read_set_seek_callback(in.get(), seekDecrypted) != ARCHIVE_OK)
             return msg::internalError("ZIP-Eingabe nicht verfügbar");
-        if (archive_read_open2(in.get(), &reader, nullptr, readDecrypted, nullptr, nullptr) != ARCHIVE_OK) {
+        if (archive_read_open2(in.get(), &view, nullptr, readDecrypted, nullptr, nullptr) != ARCHIVE_OK) {
             if (reader.ioError() != 0)
                 return msg::archiveUnreadable(archivePath, reader.ioError());
             return msg::archiveDamaged(archivePath);
@@ -443,6 +502,7 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
         return text;
     }
     temp::removeDeadTemporaries(output.path());
+    temp::removeDeadStagingBeside(output.path());
     // An archive without entries is valid and unpacks to nothing.
     if (!in)
         return {};

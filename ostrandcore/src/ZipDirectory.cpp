@@ -13,6 +13,7 @@ constexpr std::size_t kMaxComment = 0xFFFF;
 constexpr std::size_t kLocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kCentralSize = 46;
+constexpr std::uint64_t kSaturated32 = 0xFFFFFFFF;
 
 const char kEndSig[] = "PK\x05\x06";
 const char kLocatorSig[] = "PK\x06\x07";
@@ -30,6 +31,31 @@ std::uint64_t le(const unsigned char* p, int bytes)
 bool hasSig(const unsigned char* p, const char* sig)
 {
     return std::memcmp(p, sig, 4) == 0;
+}
+
+// The 64-bit sizes of the Zip64 extra field (id 1), present for each field that is saturated.
+void readZip64Sizes(const std::vector<unsigned char>& extra, ZipDirectory::Entry& entry)
+{
+    for (std::size_t at = 0; at + 4 <= extra.size();) {
+        const std::size_t length = le(&extra[at + 2], 2);
+        if (at + 4 + length > extra.size())
+            return;
+        if (le(&extra[at], 2) == 1) {
+            const unsigned char* p = &extra[at + 4];
+            std::size_t left = length;
+            for (std::uint64_t* field : {&entry.size, &entry.compressedSize}) {
+                if (*field != kSaturated32)
+                    continue;
+                if (left < 8)
+                    return;
+                *field = le(p, 8);
+                p += 8;
+                left -= 8;
+            }
+            return;
+        }
+        at += 4 + length;
+    }
 }
 
 } // namespace
@@ -62,23 +88,33 @@ ZipDirectory::Result ZipDirectory::scan(std::int64_t size, const ReadAt& read, c
     std::uint64_t dirOffset = le(end + 16, 4);
     std::int64_t dirEnd = endPos;
 
-    // Zip64: a locator right before the end record points to the larger end record.
-    if (endPos >= static_cast<std::int64_t>(kLocatorSize)) {
-        unsigned char locator[kLocatorSize];
-        if (!read(endPos - static_cast<std::int64_t>(kLocatorSize), locator, sizeof locator))
-            return Result::Damaged;
-        if (hasSig(locator, kLocatorSig)) {
-            const std::uint64_t recordPos = le(locator + 8, 8);
+    // Zip64: a locator right before the end record points to the larger end record, where the
+    // locator says or, with data in front of the archive, right before the locator (where writers
+    // put it). A locator whose record is in neither place is no locator but bytes of the directory
+    // that look like one, such as the end of an entry's comment: then the plain end record counts,
+    // as it does for Info-ZIP's unzip.
+    std::int64_t shift = 0; // of the Zip64 end record against its recorded offset
+    const std::int64_t locatorPos = endPos - static_cast<std::int64_t>(kLocatorSize);
+    unsigned char locator[kLocatorSize];
+    if (locatorPos >= 0 && read(locatorPos, locator, sizeof locator) && hasSig(locator, kLocatorSig)) {
+        const std::uint64_t recorded = le(locator + 8, 8);
+        const std::int64_t candidates[] = {
+            recorded <= static_cast<std::uint64_t>(locatorPos) ? static_cast<std::int64_t>(recorded) : -1,
+            locatorPos - static_cast<std::int64_t>(kZip64EndSize)};
+        for (const std::int64_t record64 : candidates) {
             unsigned char record[kZip64EndSize];
-            if (recordPos > static_cast<std::uint64_t>(endPos) - kLocatorSize ||
-                !read(static_cast<std::int64_t>(recordPos), record, sizeof record) ||
-                !hasSig(record, kZip64EndSig))
-                return Result::Damaged;
+            if (record64 < 0 || static_cast<std::uint64_t>(record64) < recorded ||
+                record64 + static_cast<std::int64_t>(kZip64EndSize) > locatorPos ||
+                !read(record64, record, sizeof record) || !hasSig(record, kZip64EndSig) ||
+                le(record + 4, 8) > static_cast<std::uint64_t>(locatorPos - record64 - 12))
+                continue;
             zip64 = true;
             promised = static_cast<std::int64_t>(std::min<std::uint64_t>(le(record + 32, 8), INT64_MAX));
             dirSize = le(record + 40, 8);
             dirOffset = le(record + 48, 8);
-            dirEnd = static_cast<std::int64_t>(recordPos);
+            dirEnd = record64;
+            shift = record64 - static_cast<std::int64_t>(recorded);
+            break;
         }
     }
 
@@ -90,16 +126,20 @@ ZipDirectory::Result ZipDirectory::scan(std::int64_t size, const ReadAt& read, c
                hasSig(sig, kCentralSig);
     };
     std::int64_t pos = -1;
-    if (dirOffset <= static_cast<std::uint64_t>(dirEnd) && startsRecord(static_cast<std::int64_t>(dirOffset)))
-        pos = static_cast<std::int64_t>(dirOffset);
+    if (dirOffset <= static_cast<std::uint64_t>(dirEnd - shift) &&
+        startsRecord(static_cast<std::int64_t>(dirOffset) + shift))
+        pos = static_cast<std::int64_t>(dirOffset) + shift;
     else if (dirSize <= static_cast<std::uint64_t>(dirEnd) &&
              startsRecord(dirEnd - static_cast<std::int64_t>(dirSize)))
         pos = dirEnd - static_cast<std::int64_t>(dirSize);
     if (pos < 0)
         return promised == 0 ? Result::Ok : Result::Damaged;
+    // All recorded offsets count from here.
+    base = static_cast<std::uint64_t>(pos) >= dirOffset ? pos - static_cast<std::int64_t>(dirOffset) : 0;
 
     unsigned char record[kCentralSize];
     Entry entry;
+    std::vector<unsigned char> extra;
     while (pos + static_cast<std::int64_t>(kCentralSize) <= dirEnd && read(pos, record, sizeof record) &&
            hasSig(record, kCentralSig)) {
         const std::size_t nameLength = le(record + 28, 2);
@@ -111,9 +151,21 @@ ZipDirectory::Result ZipDirectory::scan(std::int64_t size, const ReadAt& read, c
         if (nameLength > 0 &&
             !read(pos + static_cast<std::int64_t>(kCentralSize), entry.rawName.data(), nameLength))
             return Result::Damaged;
-        entry.utf8Flag = (le(record + 8, 2) & 0x800) != 0;
+        entry.flags = static_cast<std::uint16_t>(le(record + 8, 2));
+        entry.utf8Flag = (entry.flags & 0x800) != 0;
         entry.system = static_cast<unsigned>(record[5]);
+        entry.method = static_cast<unsigned>(le(record + 10, 2));
+        entry.crc = static_cast<std::uint32_t>(le(record + 16, 4));
+        entry.compressedSize = le(record + 20, 4);
+        entry.size = le(record + 24, 4);
         entry.external = static_cast<std::uint32_t>(le(record + 38, 4));
+        const std::size_t extraLength = le(record + 30, 2);
+        if ((entry.size == kSaturated32 || entry.compressedSize == kSaturated32) && extraLength > 0) {
+            extra.resize(extraLength);
+            if (!read(pos + static_cast<std::int64_t>(kCentralSize + nameLength), extra.data(), extraLength))
+                return Result::Damaged;
+            readZip64Sizes(extra, entry);
+        }
         if (std::string text = check(entry); !text.empty()) {
             refusal = std::move(text);
             return Result::Refused;

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes ZIP files with Python's zipfile for the packing library's tests.
 
-  makezip.py tree deflate|store|stream|zip64 SRC OUT   the tree below SRC, folders included
+  makezip.py tree deflate|store|stream|zip64|bzip2|lzma SRC OUT
+                                                       the tree below SRC, folders included
+  makezip.py unusual KIND SRC OUT                      the tree below SRC in a valid archive of an
+                                                       unusual form (see UNUSUAL below)
   makezip.py entries OUT JSON                          hand-made entries, hostile ones too:
       [{"name": ..., "kind": "file"|"dir"|"symlink", "data": ..., "target": ...}]
   makezip.py badcrc OUT                                one file whose stored CRC is wrong
@@ -10,6 +13,7 @@
   makezip.py damaged KIND OUT                          a small archive with one kind of damage (see
                                                        DAMAGE below), or "empty": a valid one without
                                                        entries
+  makezip.py method NUMBER OUT                         one entry marked with that compression method
 """
 import io
 import json
@@ -41,27 +45,103 @@ class Unseekable(io.RawIOBase):
         self.f.flush()
 
 
+METHODS = {"store": zipfile.ZIP_STORED, "bzip2": zipfile.ZIP_BZIP2, "lzma": zipfile.ZIP_LZMA}
+
+
+def write_tree(zf, src, method, force_zip64=False, last_comment=b"", mode=0o644):
+    items = []  # folders as names ending in "/", files as paths, in the order of the walk
+    for dirpath, dirnames, filenames in os.walk(src):
+        dirnames.sort()
+        rel = os.path.relpath(dirpath, src)
+        if rel != ".":
+            items.append(rel.replace(os.sep, "/") + "/")
+        items += [os.path.join(dirpath, name) for name in sorted(filenames)]
+    last_file = max((i for i, item in enumerate(items) if not item.endswith("/")), default=-1)
+    for i, path in enumerate(items):
+        if path.endswith("/"):
+            zf.writestr(zipfile.ZipInfo(path), b"")
+            continue
+        with open(path, "rb") as f:
+            data = f.read()
+        info = zipfile.ZipInfo(os.path.relpath(path, src).replace(os.sep, "/"))
+        info.compress_type = method
+        info.create_system = 3
+        info.external_attr = mode << 16
+        if i == last_file:
+            info.comment = last_comment
+        with zf.open(info, "w", force_zip64=force_zip64) as w:
+            w.write(data)
+
+
 def tree(mode, src, out):
-    method = zipfile.ZIP_STORED if mode == "store" else zipfile.ZIP_DEFLATED
+    method = METHODS.get(mode, zipfile.ZIP_DEFLATED)
     raw = open(out, "wb")
     target = Unseekable(raw) if mode == "stream" else raw
     with zipfile.ZipFile(target, "w", compression=method) as zf:
-        for dirpath, dirnames, filenames in os.walk(src):
-            dirnames.sort()
-            rel = os.path.relpath(dirpath, src)
-            if rel != ".":
-                zf.writestr(zipfile.ZipInfo(rel.replace(os.sep, "/") + "/"), b"")
-            for name in sorted(filenames):
-                path = os.path.join(dirpath, name)
-                arc = os.path.relpath(path, src).replace(os.sep, "/")
-                with open(path, "rb") as f:
-                    data = f.read()
-                info = zipfile.ZipInfo(arc)
-                info.compress_type = method
-                info.external_attr = 0o644 << 16
-                with zf.open(info, "w", force_zip64=(mode == "zip64")) as w:
-                    w.write(data)
+        write_tree(zf, src, method, force_zip64=(mode == "zip64"))
     raw.close()
+
+
+def zip64_end_behind_prefix(src):
+    # Zip64 end records, as written for more than 65535 entries or 4 GiB, with the plain end record's
+    # fields at their maximum; then a program in front that the recorded offsets do not count.
+    buf = io.BytesIO()
+    limit = zipfile.ZIP_FILECOUNT_LIMIT
+    zipfile.ZIP_FILECOUNT_LIMIT = 0
+    try:
+        with zipfile.ZipFile(buf, "w", compression=zipfile.ZIP_DEFLATED) as zf:
+            write_tree(zf, src, zipfile.ZIP_DEFLATED)
+    finally:
+        zipfile.ZIP_FILECOUNT_LIMIT = limit
+    data = bytearray(buf.getvalue())
+    end = data.rfind(b"PK\x05\x06")
+    assert data.rfind(b"PK\x06\x07") == end - 20
+    struct.pack_into("<HHII", data, end + 8, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF)
+    return SFX_STUB + bytes(data)
+
+
+SFX_STUB = b"#!/bin/sh\necho 'Selbstentpackendes Archiv'\nexit 0\n" + bytes(2000)
+
+
+def with_comment_tail(src, tail):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", compression=zipfile.ZIP_DEFLATED) as zf:
+        write_tree(zf, src, zipfile.ZIP_DEFLATED, last_comment=b"Kommentar " + tail)
+    return buf.getvalue()
+
+
+def fifo_tree(src, method):
+    # As a writer that read each file from a pipe marks it.
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w") as zf:
+        write_tree(zf, src, method, mode=0o010600)
+    return buf.getvalue()
+
+
+UNUSUAL = {
+    # The last entry's comment ends with what looks like a Zip64 locator: random disk numbers, as in
+    # Go's archive/zip issue 12449, or plausible ones that point at the first local header.
+    "stray-locator": lambda src: with_comment_tail(src, b"PK\x06\x07" + bytes.fromhex("c819c1af949c6144be94194258c65b12")),
+    "stray-locator-plausible": lambda src: with_comment_tail(src, b"PK\x06\x07" + struct.pack("<IQI", 0, 0, 1)),
+    "zip64-behind-prefix": zip64_end_behind_prefix,
+    "fifo-deflated": lambda src: fifo_tree(src, zipfile.ZIP_DEFLATED),
+    "fifo-stored": lambda src: fifo_tree(src, zipfile.ZIP_STORED),
+}
+
+
+def unusual(kind, src, out):
+    with open(out, "wb") as f:
+        f.write(UNUSUAL[kind](src))
+
+
+def method(number, out):
+    # Stored data under another method's number: a reader must refuse by the number alone.
+    data = one_entry(method=zipfile.ZIP_STORED)
+    local, central, _ = offsets(data)
+    for pos in (local + 8, central + 10):
+        struct.pack_into("<H", data, pos, int(number))
+    with open(out, "wb") as f:
+        f.write(data)
 
 
 def entries(out, item):
@@ -165,7 +245,8 @@ DAMAGE = {
     "wrong-size-deflated": lambda: set_sizes(one_entry(), 50000),
     "flipped-deflate-bit": lambda: flip_deflate(one_entry()),
     "invalid-utf8-name": lambda: utf8_flagged_invalid_name(one_entry()),
-    "fifo": lambda: one_entry(name="rohr", data=b"", mode=0o010644),
+    "size-zero-stored": lambda: set_sizes(one_entry(method=zipfile.ZIP_STORED), 0),
+    "size-zero-deflated": lambda: set_sizes(one_entry(), 0),
     "character-device": lambda: one_entry(name="geraet", data=b"", mode=0o020644),
     "block-device": lambda: one_entry(name="platte", data=b"", mode=0o060644),
     "socket": lambda: one_entry(name="sockel", data=b"", mode=0o140644),
@@ -189,6 +270,10 @@ def main(argv):
         cp437(argv[2], argv[3:])
     elif argv[1] == "damaged":
         damaged(argv[2], argv[3])
+    elif argv[1] == "unusual":
+        unusual(argv[2], argv[3], argv[4])
+    elif argv[1] == "method":
+        method(argv[2], argv[3])
     else:
         sys.exit(__doc__)
 

@@ -134,6 +134,10 @@ private slots:
     void liveRunKeepsItsTemporaries();
     void onlyDeadOwnersTemporariesAreRemoved_data() { killedRunIsCleanedUpByTheNext_data(); }
     void onlyDeadOwnersTemporariesAreRemoved();
+    void deadStagingBesideTheOutputFolderIsRemoved_data();
+    void deadStagingBesideTheOutputFolderIsRemoved();
+    void longArchiveNames_data();
+    void longArchiveNames();
     void failedPackKeepsExistingArchive();
     void diskFull();
     void targetDirectoryVanishes();
@@ -559,6 +563,17 @@ QString otherRunIn(const QString& root, const QString& dir, bool packing)
     return packed.isEmpty() ? unpack(root + QStringLiteral("/klein.zip.3des"), dir, kPass) : packed;
 }
 
+// The process id of a process that has ended, empty if none could be started.
+QString deadProcessId()
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    if (!gone.waitForStarted())
+        return {};
+    const QString pid = QString::number(gone.processId());
+    return gone.waitForFinished() ? pid : QString();
+}
+
 } // namespace
 
 void TestOstrandPack::killedRunIsCleanedUpByTheNext_data()
@@ -681,11 +696,8 @@ void TestOstrandPack::onlyDeadOwnersTemporariesAreRemoved()
     QSKIP("needs flock");
 #else
     QFETCH(bool, packing);
-    QProcess gone;
-    gone.start(QStringLiteral("true"), QStringList());
-    QVERIFY(gone.waitForStarted());
-    const QString pid = QString::number(gone.processId());
-    QVERIFY(gone.waitForFinished());
+    const QString pid = deadProcessId();
+    QVERIFY(!pid.isEmpty());
 
     QTemporaryDir tmp;
     const QString dir = tmp.filePath(QStringLiteral("ordner"));
@@ -724,6 +736,135 @@ void TestOstrandPack::onlyDeadOwnersTemporariesAreRemoved()
     }
     QVERIFY(QFileInfo::exists(tmp.filePath(QStringLiteral("fremd/wichtig.txt"))));
 #endif
+}
+
+void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved_data()
+{
+    QTest::addColumn<bool>("killed"); // or only stopped, and alive
+    QTest::newRow("run killed") << true;
+    QTest::newRow("run stopped") << false;
+}
+
+// Every decryption of an answer goes into a new folder beside the earlier ones ("v_a-...zip.3des",
+// "v_a-...zip.3des_1", ...), so the decrypted data of a run killed in one of them is removed by the
+// next run into any other; a live run keeps its staging folder. Only the staging folders directly in
+// those folders are looked at.
+void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs SIGKILL and SIGSTOP");
+#else
+    QFETCH(bool, killed);
+    const QString deadPid = deadProcessId();
+    QVERIFY(!deadPid.isEmpty());
+    const QString deadTag = deadPid + QStringLiteral("-0123456789abcdef");
+
+    QTemporaryDir tmp;
+    QTemporaryDir elsewhere;
+    const LongRun run(tmp.path(), false); // extracts into <tmp>/aus
+    QProcess child;
+    child.start(QStringLiteral(OSTRAND_BENCH_TOOL), run.args);
+    QVERIFY(child.waitForStarted());
+    const auto pid = static_cast<pid_t>(child.processId());
+    auto finish = qScopeGuard([&] {
+        if (child.state() != QProcess::NotRunning) {
+            ::kill(pid, SIGCONT);
+            child.waitForFinished(60000);
+        }
+    });
+    const QString staging = waitForTemporaryWithData(run.workDir);
+    QVERIFY2(!staging.isEmpty(), "the staging folder never showed up");
+    if (killed) {
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit, "the run finished before it was killed");
+    } else {
+        QVERIFY2(child.state() == QProcess::Running, "the run finished before it could be stopped");
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+    }
+
+    // Leftovers of a dead owner: in another folder beside the output folder (removed), one level
+    // deeper, behind a link and of Pack (all kept).
+    const QString deadStaging = QStringLiteral(".ostrand-") + deadTag + QStringLiteral(".tmp");
+    writeFile(tmp.filePath(QStringLiteral("v_alt/") + deadStaging + QStringLiteral("/klartext.csv")),
+              "Klartext");
+    writeFile(tmp.filePath(QStringLiteral("v_alt/tiefer/") + deadStaging + QStringLiteral("/klartext.csv")),
+              "bleibt");
+    writeFile(elsewhere.filePath(deadStaging + QStringLiteral("/klartext.csv")), "bleibt");
+    QVERIFY(QFile::link(elsewhere.path(), tmp.filePath(QStringLiteral("verweis"))));
+    const QStringList packTemporaries{QStringLiteral("t.zip.3des.") + deadTag + QStringLiteral(".tmp"),
+                                      QStringLiteral(".ostrand-") + deadTag +
+                                          QStringLiteral(".zip.3des.tmp")};
+    for (const QString& name : packTemporaries)
+        writeFile(tmp.filePath(QStringLiteral("export/") + name), "halbes Archiv");
+
+    QCOMPARE(otherRunIn(tmp.path(), tmp.filePath(QStringLiteral("aus_1")), false), QString());
+    QCOMPARE(QDir(tmp.filePath(QStringLiteral("aus_1")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("klein.txt")});
+    QCOMPARE(temporariesIn(tmp.filePath(QStringLiteral("v_alt"))), QStringList());
+    QCOMPARE(temporariesIn(tmp.filePath(QStringLiteral("v_alt/tiefer"))), QStringList{deadStaging});
+    QCOMPARE(temporariesIn(elsewhere.path()), QStringList{deadStaging});
+    QCOMPARE(temporariesIn(tmp.filePath(QStringLiteral("export"))).size(), packTemporaries.size());
+
+    if (killed) {
+        QCOMPARE(temporariesIn(run.workDir), QStringList());
+    } else {
+        QCOMPARE(temporariesIn(run.workDir), QStringList{staging});
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardError().constData());
+        QVERIFY(run.resultIsComplete());
+        QCOMPARE(temporariesIn(run.workDir), QStringList());
+    }
+#endif
+}
+
+void TestOstrandPack::longArchiveNames_data()
+{
+    QTest::addColumn<QString>("name"); // of the archive, without ".zip.3des"
+    QString description;
+    while (description.toUtf8().size() < 230)
+        description += QStringLiteral("Rundschreiben_12_2002_");
+    description.truncate(230);
+    // The longest names that fit the usual limit of 255 bytes per name.
+    QTest::newRow("news file with a description of 230 bytes") << QStringLiteral("n-hh10203-") + description;
+    QTest::newRow("255 bytes") << QString(246, QLatin1Char('a'));
+    QTest::newRow("255 bytes with umlauts") << QString(123, QChar(0xE4));
+    QTest::newRow("256 bytes") << QString(247, QLatin1Char('a'));
+}
+
+// The temporary beside the archive has a short name of its own, so every archive name that fits the
+// folder's name limit can be written; a longer one fails with the reason and leaves nothing behind.
+void TestOstrandPack::longArchiveNames()
+{
+    QFETCH(QString, name);
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath(QStringLiteral("quelle"));
+    buildTree(src, {QStringLiteral("rundschreiben.pdf:70000:r"), QStringLiteral("anlage.csv:20000:t")});
+    const QString target = tmp.filePath(QStringLiteral("News"));
+    QVERIFY(QDir().mkpath(target));
+    const QString base = target + '/' + name;
+    const bool fits = (name + QStringLiteral(".zip.3des")).toUtf8().size() <= 255;
+
+    const QString result = pack(topLevelPaths(src), base, kPass);
+    QVERIFY2(leftovers(target, false).isEmpty(), qPrintable(leftovers(target, false).join(' ')));
+    if (!fits) {
+        QCOMPARE(result,
+                 QStringLiteral("Die Archivdatei \"%1.zip.3des\" konnte nicht geschrieben werden: der Pfad "
+                                "ist zu lang.")
+                     .arg(base));
+        QVERIFY(QDir(target).isEmpty());
+        return;
+    }
+    QCOMPARE(result, QString());
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{name + QStringLiteral(".zip.3des")});
+    const QString out = tmp.filePath(QStringLiteral("aus"));
+    QCOMPARE(unpack(base + QStringLiteral(".zip.3des"), out, kPass), QString());
+    const QString diff = compareTrees(snapshot(src), snapshot(out));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 // Callers ask the user before replacing an archive; a failed attempt must not have destroyed the old one.

@@ -48,6 +48,34 @@ QString makeArchive(const QString& dir, const QString& name, QStringList args)
     return encrypt(zip, archive) ? archive : QString();
 }
 
+// The first of the tools that is not installed, empty when all are.
+QString missingTool(const QStringList& tools)
+{
+    for (const QString& tool : tools + QStringList{QStringLiteral("sh"), QStringLiteral("openssl")})
+        if (!hasTool(tool))
+            return tool;
+    return {};
+}
+
+// Writes a ZIP with a shell command line run in workDir and encrypts it; the path of the encrypted
+// archive, empty on failure. %ZIP%, %MAKEZIP% and %STUB% in the command stand for the ZIP to write,
+// makezip.py, and a self-extractor's program to put in front of an archive.
+QString shellArchive(QString command, const QString& workDir, const QString& zip)
+{
+    command.replace(QStringLiteral("%ZIP%"), zip);
+    command.replace(QStringLiteral("%MAKEZIP%"), makeZipScript());
+    command.replace(
+        QStringLiteral("%STUB%"),
+        QStringLiteral("printf '#!/bin/sh\\necho Selbstentpacker\\nexit 0\\n'; head -c 3000 /dev/zero"));
+    const ProcessResult made = run(QStringLiteral("sh"), {QStringLiteral("-c"), command}, workDir);
+    if (!made.ok()) {
+        qWarning("%s failed: %s", qPrintable(command), made.err.constData());
+        return {};
+    }
+    const QString archive = zip + QStringLiteral(".3des");
+    return encrypt(zip, archive) ? archive : QString();
+}
+
 enum class Damage { WrongPassPhrase, Truncate, FlipByte, Replace };
 
 } // namespace
@@ -61,6 +89,12 @@ private slots:
     void foreignArchives_data();
     void foreignArchives();
     void legacyCodePageNames();
+    void unusualArchives_data();
+    void unusualArchives();
+    void entriesReadFromAPipe_data();
+    void entriesReadFromAPipe();
+    void unsupportedMethods_data();
+    void unsupportedMethods();
     void hostileEntries_data();
     void hostileEntries();
     void damagedArchives_data();
@@ -156,6 +190,156 @@ void TestOstrandUnpack::legacyCodePageNames()
     for (const QString& name : names)
         expected.insert(name, (QStringLiteral("Inhalt von ") + name).toUtf8());
     const QString diff = compareTrees(expected, snapshot(out));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// Valid archives of forms that Info-ZIP's unzip, bsdtar or Python's zipfile open, and so must we.
+void TestOstrandUnpack::unusualArchives_data()
+{
+    QTest::addColumn<QStringList>("needs");
+    QTest::addColumn<QString>("command"); // run in the source tree
+    const QStringList python{QStringLiteral("python3")};
+    const QStringList zip{QStringLiteral("zip")};
+    const QStringList sevenZip{QStringLiteral("7z")};
+    const QString unusual = QStringLiteral("python3 %MAKEZIP% unusual %1 . %ZIP%");
+    // Go's archive/zip issue 12449, with the locator's signature at the end of an entry's comment.
+    QTest::newRow("stray Zip64 locator") << python << unusual.arg(QStringLiteral("stray-locator"));
+    QTest::newRow("stray Zip64 locator with plausible fields")
+        << python << unusual.arg(QStringLiteral("stray-locator-plausible"));
+    QTest::newRow("Zip64 end record behind a program")
+        << python << unusual.arg(QStringLiteral("zip64-behind-prefix"));
+    QTest::newRow("zip -fz behind a program")
+        << zip << QStringLiteral("zip -q -r -fz ../plain.zip . && (%STUB%; cat ../plain.zip) > %ZIP%");
+    QTest::newRow("zip behind a program")
+        << zip << QStringLiteral("zip -q -r ../plain.zip . && (%STUB%; cat ../plain.zip) > %ZIP%");
+    QTest::newRow("self-extractor adjusted by zip -A")
+        << zip
+        << QStringLiteral(
+               "zip -q -r ../plain.zip . && (%STUB%; cat ../plain.zip) > %ZIP% && zip -q -A %ZIP%");
+    QTest::newRow("files marked as FIFOs, deflated")
+        << python << unusual.arg(QStringLiteral("fifo-deflated"));
+    QTest::newRow("files marked as FIFOs, stored") << python << unusual.arg(QStringLiteral("fifo-stored"));
+    // The empty file as an LZMA stream of its own, which libarchive cannot read.
+    QTest::newRow("python zipfile LZMA") << python << QStringLiteral("python3 %MAKEZIP% tree lzma . %ZIP%");
+    QTest::newRow("python zipfile bzip2") << python << QStringLiteral("python3 %MAKEZIP% tree bzip2 . %ZIP%");
+    for (const char* method : {"LZMA", "BZip2", "PPMd"})
+        QTest::newRow(qPrintable(QStringLiteral("7-Zip ") + QLatin1String(method)))
+            << sevenZip << QStringLiteral("7z a -tzip -bd -bso0 -mm=%1 %ZIP% .").arg(QLatin1String(method));
+}
+
+void TestOstrandUnpack::unusualArchives()
+{
+    QFETCH(QStringList, needs);
+    QFETCH(QString, command);
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath(QStringLiteral("quelle"));
+    buildTree(src, sampleTreeSpecs());
+    const QString zip = tmp.filePath(QStringLiteral("fremd.zip"));
+    if (const QString tool = missingTool(needs); !tool.isEmpty())
+        QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+    const QString archive = shellArchive(command, src, zip);
+    QVERIFY(!archive.isEmpty());
+
+    const QString out = tmp.filePath(QStringLiteral("aus"));
+    QCOMPARE(unpack(archive, out, kPass), QString());
+    const QString diff = compareTrees(snapshot(src), snapshot(out));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// A writer that reads a file from a pipe marks its entry as a FIFO; its data is the file.
+void TestOstrandUnpack::entriesReadFromAPipe_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("command"); // run in the source folder
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("zip, deflated") << QStringLiteral("zip")
+                                   << QStringLiteral("cat bericht.csv | zip -q - - > %ZIP%")
+                                   << QStringLiteral("-");
+    QTest::newRow("zip, stored") << QStringLiteral("zip")
+                                 << QStringLiteral("cat bericht.csv | zip -q -0 - - > %ZIP%")
+                                 << QStringLiteral("-");
+    QTest::newRow("7-Zip, deflated") << QStringLiteral("7z")
+                                     << QStringLiteral(
+                                            "cat bericht.csv | 7z a -tzip -bd -bso0 -sibericht.csv %ZIP%")
+                                     << QStringLiteral("bericht.csv");
+    QTest::newRow("7-Zip, stored") << QStringLiteral("7z")
+                                   << QStringLiteral(
+                                          "cat bericht.csv | 7z a -tzip -mx0 -bd -bso0 -sibericht.csv %ZIP%")
+                                   << QStringLiteral("bericht.csv");
+}
+
+void TestOstrandUnpack::entriesReadFromAPipe()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, command);
+    QFETCH(QString, entry);
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath(QStringLiteral("quelle"));
+    buildTree(src, {QStringLiteral("bericht.csv:30000:t")});
+    const QString zip = tmp.filePath(QStringLiteral("rohr.zip"));
+    if (const QString missing = missingTool({tool}); !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
+    const QString archive = shellArchive(command, src, zip);
+    QVERIFY(!archive.isEmpty());
+
+    const QString out = tmp.filePath(QStringLiteral("aus"));
+    QCOMPARE(unpack(archive, out, kPass), QString());
+    const QMap<QString, QByteArray> expected{{entry, readFile(src + QStringLiteral("/bericht.csv"))}};
+    const QString diff = compareTrees(expected, snapshot(out));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QVERIFY(QFileInfo(out + '/' + entry).isFile());
+}
+
+// A method that the library cannot decompress is named as such, so that the sender can use another;
+// a ZIP-encrypted entry is refused as encrypted, whatever its method.
+void TestOstrandUnpack::unsupportedMethods_data()
+{
+    QTest::addColumn<QStringList>("needs");
+    QTest::addColumn<QString>("command");  // run in a folder with bericht.csv and leer.txt
+    QTest::addColumn<QString>("expected"); // %ARCHIVE% for the archive's path
+    const QString unsupported = QStringLiteral("Das Archiv \"%ARCHIVE%\" enthält den Eintrag \"bericht.csv\" "
+                                               "mit der Kompressionsmethode %1, die nicht "
+                                               "unterstützt wird; der Absender muss es mit Deflate oder ohne "
+                                               "Kompression erstellen. Es wurde nichts entpackt.");
+    const QString encrypted = QStringLiteral("Das Archiv \"%ARCHIVE%\" enthält den mit ZIP-Verschlüsselung "
+                                             "geschützten Eintrag \"bericht.csv\", der "
+                                             "nicht unterstützt wird. Es wurde nichts entpackt.");
+    const QStringList python{QStringLiteral("python3")};
+    const QString method = QStringLiteral("python3 %MAKEZIP% method %1 %ZIP%");
+    QTest::newRow("Shrink") << python << method.arg(1) << unsupported.arg(QStringLiteral("1 (Shrink)"));
+    QTest::newRow("Implode") << python << method.arg(6) << unsupported.arg(QStringLiteral("6 (Implode)"));
+    QTest::newRow("a method without a name") << python << method.arg(42) << unsupported.arg(42);
+    // The empty file needs no method and is not what the message names.
+    QTest::newRow("7-Zip Deflate64") << QStringList{QStringLiteral("7z")}
+                                     << QStringLiteral(
+                                            "7z a -tzip -bd -bso0 -mm=Deflate64 %ZIP% leer.txt bericht.csv")
+                                     << unsupported.arg(QStringLiteral("9 (Deflate64)"));
+    QTest::newRow("7-Zip Deflate64, ZIP-encrypted")
+        << QStringList{QStringLiteral("7z")}
+        << QStringLiteral("7z a -tzip -bd -bso0 -mm=Deflate64 -pgeheim %ZIP% bericht.csv") << encrypted;
+    QTest::newRow("zip, ZIP-encrypted") << QStringList{QStringLiteral("zip")}
+                                        << QStringLiteral("zip -q -P geheim %ZIP% bericht.csv") << encrypted;
+}
+
+void TestOstrandUnpack::unsupportedMethods()
+{
+    QFETCH(QStringList, needs);
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath(QStringLiteral("quelle"));
+    buildTree(src, {QStringLiteral("bericht.csv:30000:t"), QStringLiteral("leer.txt:0:t")});
+    const QString zip = tmp.filePath(QStringLiteral("methode.zip"));
+    if (const QString tool = missingTool(needs); !tool.isEmpty())
+        QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+    const QString archive = shellArchive(command, src, zip);
+    QVERIFY(!archive.isEmpty());
+    const auto before = snapshot(tmp.path());
+
+    const QString out = tmp.filePath(QStringLiteral("aus"));
+    QCOMPARE(unpack(archive, out, kPass), expected.replace(QStringLiteral("%ARCHIVE%"), archive));
+    QVERIFY(!QFileInfo::exists(out));
+    const QString diff = compareTrees(before, snapshot(tmp.path()));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -340,7 +524,11 @@ void TestOstrandUnpack::damagedZipInside_data()
     QTest::newRow("flipped bit in deflate data") << QStringLiteral("flipped-deflate-bit") << QStringList{damaged, entry};
     QTest::newRow("UTF-8 flag on a name that is not UTF-8")
         << QStringLiteral("invalid-utf8-name") << QStringList{damaged, QStringLiteral("kein gültiger UTF-8-Text")};
-    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringList{QStringLiteral("\"rohr\""), notRegular};
+    // An empty file is created without reading its data, so its record must say so throughout.
+    QTest::newRow("stored data with the size 0")
+        << QStringLiteral("size-zero-stored") << QStringList{damaged, entry};
+    QTest::newRow("deflated data with the size 0")
+        << QStringLiteral("size-zero-deflated") << QStringList{damaged, entry};
     QTest::newRow("character device")
         << QStringLiteral("character-device") << QStringList{QStringLiteral("\"geraet\""), notRegular};
     QTest::newRow("block device") << QStringLiteral("block-device")
