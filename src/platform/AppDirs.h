@@ -17,7 +17,7 @@ struct AppDirs {
     QString libraryDir; // with a trailing separator
 
     static AppDirs forExecutableIn(const QString& exeDir);
-    // The per-user folder, created when missing.
+    // The per-user folder, created 0700 when missing.
     static QString userDataDir();
 };
 
