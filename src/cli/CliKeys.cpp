@@ -1,7 +1,11 @@
 #include "cli/Cli.h"
 #include "cli/CliContext.h"
+#include "masterdata/KeyFiles.h"
 #include "masterdata/StammText.h"
 #include "masterdata/uclassStamm.h"
+#include "platform/FileSystem.h"
+
+#include <QRegularExpression>
 
 namespace tolvane::cli {
 
@@ -12,11 +16,38 @@ QString issuedText(const TStamm& rec)
     return rec.FIssued ? QStringLiteral("VQZ-Keydatei") : QStringLiteral("eigene Keydatei");
 }
 
+// path as one word for a POSIX shell.
+QString shellWord(const QString& path)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    if (plain.match(path).hasMatch())
+        return path;
+    QString quoted = path;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+// A key file that others may read gives its pass phrase away (the cipher's key is in every copy
+// of the program). It still loads, so nobody is locked out; the list names it with the remedy,
+// and the next save of the record writes it 0600.
+void warnIfExposed(CliContext& context, const TStamm& rec)
+{
+    const QString path = keyfiles::keyFilePath(rec.FAppDir, rec.FKeyFileName);
+    const int mode = fs::accessByOthers(path);
+    if (mode == 0)
+        return;
+    context.dialogs.warning(
+        QStringLiteral("Die Key-Datei \"%1\" ist auch für andere Benutzer zugänglich "
+                       "(Zugriffsrechte %2). Abhilfe: chmod 600 %3")
+            .arg(path, QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0')), shellWord(path)));
+}
+
 int keysList(CliContext& context)
 {
     MasterDataStore& store = context.store();
     for (int i = 0; i < store.FCount(); ++i) {
         const TStamm& rec = store.record(i);
+        warnIfExposed(context, rec);
         context.out << QStringList{rec.FRegNr,         rec.FKeyFileName,      issuedText(rec),
                                    standText(rec.FKey.KeyDate()), rec.FDirs.VRootDir(), rec.FDirs.VExport(),
                                    rec.FDirs.VAntwort(), rec.FDirs.VNews()}

@@ -1,5 +1,6 @@
 #include "masterdata/KeyFiles.h"
 
+#include "masterdata/uclassStamm.h"
 #include "platform/Dialogs.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -30,16 +31,72 @@ QString keyFilePath(const QString& dir, const QString& name)
     return dir + (existing.isEmpty() ? name : existing);
 }
 
+namespace {
+
+QString kindText(fs::EntryKind kind)
+{
+    switch (kind) {
+    case fs::EntryKind::Directory:
+        return QStringLiteral("ein Verzeichnis");
+    case fs::EntryKind::Fifo:
+        return QStringLiteral("eine benannte Pipe (FIFO)");
+    case fs::EntryKind::Device:
+        return QStringLiteral("eine Gerätedatei");
+    case fs::EntryKind::Socket:
+        return QStringLiteral("ein Socket");
+    default:
+        return QStringLiteral("ein Eintrag unbekannter Art");
+    }
+}
+
+QString refusedText(const QString& path)
+{
+    return QStringLiteral("\"") + path + QStringLiteral("\" kann nicht als Key-Datei eingelesen werden: ");
+}
+
+// Whether path may be imported at all: a regular file of exactly one key record. Anything else is
+// refused (with its reason) before a question is asked or a file opened: a FIFO would block the
+// read, a device such as /dev/zero would never end. A path that does not exist goes on to the copy,
+// which fails without a message of its own, as every failed copy.
+bool importable(const QString& path, Dialogs& dialogs)
+{
+    const fs::EntryKind kind = fs::entryKind(path);
+    if (kind == fs::EntryKind::Missing || kind == fs::EntryKind::Regular) {
+        const qint64 size = fs::regularFileSize(path);
+        if (size < 0 || size == TStammRec::kSize)
+            return true;
+        dialogs.error(refusedText(path) +
+                      QStringLiteral("Eine Key-Datei ist genau %1 Bytes lang, diese Datei ist "
+                                     "%2 Bytes lang.")
+                          .arg(TStammRec::kSize)
+                          .arg(size));
+        return false;
+    }
+    dialogs.error(refusedText(path) + QStringLiteral("Das ist keine gewöhnliche Datei, sondern ") +
+                  kindText(kind) + u'.');
+    return false;
+}
+
+} // namespace
+
 bool ImportKeyFile(const QString& appDir, const QString& path, Dialogs& dialogs)
 {
+    if (!importable(path, dialogs))
+        return false;
     const QString target = keyFilePath(appDir, fs::fileName(path));
     if (fs::sameFile(path, target))
         return true;
     const bool exists = fs::fileExists(target);
     if (exists && !dialogs.confirm(QString::fromUtf8(kOverwriteQuestion)))
         return true;
-    // copyFile replaces only a complete copy, so the key file there survives a failed copy.
-    return fs::copyFile(path, target, exists);
+    // One byte more than a record tells a file that has grown since it was checked; only a regular
+    // file is read, so what took its place meanwhile can neither block nor run on without end.
+    QByteArray data;
+    if (!fs::readRegularFile(path, TStammRec::kSize + 1, data) || data.size() != TStammRec::kSize)
+        return false;
+    // Written whole or not at all, so the key file there survives a failed copy; 0600, as it
+    // holds the pass phrase.
+    return fs::writeFileAtomically(target, data, fs::Access::Private);
 }
 
 bool isExportName(const QString& target)
@@ -53,7 +110,7 @@ bool isExportName(const QString& target)
 
 bool exportKeyFile(const QString& source, const QString& target, QString* error)
 {
-    return fs::copyFile(source, target, true, error);
+    return fs::copyFile(source, target, true, error, fs::Access::Private);
 }
 
 namespace {
@@ -65,7 +122,7 @@ QString makeDatedFolder(const QString& folder)
     QString dir = folder + stamp;
     for (int n = 2; QFileInfo::exists(dir); ++n)
         dir = folder + stamp + QStringLiteral("_%1").arg(n);
-    fs::makeDirOrRaise(dir);
+    fs::makeDirOrRaise(dir, fs::Access::Private);
     return fs::withSeparator(dir);
 }
 
@@ -82,7 +139,7 @@ bool retireKeyFile(const QString& keyPath, const QString& appDir, Dialogs& dialo
     QString error;
     try {
         if (!fs::dirExists(folder))
-            fs::makeDirOrRaise(folder);
+            fs::makeDirOrRaise(folder, fs::Access::Private);
         if (QFileInfo::exists(target)) {
             // An older copy of that name stays as it is; this one gets a folder of its own.
             target = makeDatedFolder(folder) + name;
@@ -92,6 +149,9 @@ bool retireKeyFile(const QString& keyPath, const QString& appDir, Dialogs& dialo
             throw;
         error = e.text();
     }
+    // Narrowed before it moves, so it never lies in "Deleted Keyfiles" readable by others.
+    if (error.isEmpty())
+        fs::restrictToOwner(keyPath);
     if (error.isEmpty() && fs::moveFile(keyPath, target, &error)) {
         if (movedTo)
             *movedTo = target;

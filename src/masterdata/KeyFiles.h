@@ -26,17 +26,20 @@ QString entryIgnoringCase(const QString& dir, const QString& name);
 QString keyFilePath(const QString& dir, const QString& name);
 
 // Copies the key file at path into appDir under its own name (it only loads under the name
-// stored inside it). Importing a file onto itself does nothing. An existing key file of that
-// name is replaced only after the overwrite question, and only once the new copy is complete,
-// so a failed copy keeps it. False when the copy failed; No to the question counts as done.
+// stored inside it), readable by its owner only. Importing a file onto itself does nothing. An
+// existing key file of that name is replaced only after the overwrite question, and only once
+// the new copy is complete, so a failed copy keeps it. False when the copy failed; No to the
+// question counts as done. What is no regular file of exactly one key record (a directory,
+// FIFO, device or socket, also behind a link) is refused with an error box before anything is
+// asked, opened or copied.
 bool ImportKeyFile(const QString& appDir, const QString& path, Dialogs& dialogs);
 
 // Whether target may receive an exported key file: its name part is not empty and its
 // extension (from the last dot on) is exactly ".key".
 bool isExportName(const QString& target);
 
-// Copies the key file at source to target, replacing what is there. False with the reason in
-// error when the copy failed; an existing target then stays as it was.
+// Copies the key file at source to target (0600), replacing what is there. False with the reason
+// in error when the copy failed; an existing target then stays as it was.
 bool exportKeyFile(const QString& source, const QString& target, QString* error);
 
 // What retireKeyFile does when "Deleted Keyfiles" or its dated subfolder cannot be created:
@@ -48,7 +51,7 @@ enum class FolderFailure { Raise, Report };
 // the folder already holds a file of that name, the key file goes into a new subfolder named by
 // the date and time instead, so no copy is ever lost. A key file that cannot be moved stays
 // where it is, with an error box. True when it was moved (or was gone already); movedTo
-// receives the new path.
+// receives the new path. The folders are created 0700 and the key file is narrowed to 0600.
 bool retireKeyFile(const QString& keyPath, const QString& appDir, Dialogs& dialogs,
                    QString* movedTo = nullptr, FolderFailure folderFailure = FolderFailure::Raise);
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -184,16 +183,16 @@ void TCast::run(Direction direction, const QString& source, QIODevice* sourceDev
         in = &sourceFile;
     }
     // The key file is replaced only once the new one is complete, so a failure keeps the old one.
-    QSaveFile destFile;
+    // Only its owner may read it: the pass phrase inside is protected by nothing else.
+    fs::AtomicFile destFile(dest, fs::Access::Private);
     QIODevice* out = destDevice;
     if (!out) {
-        destFile.setFileName(dest);
-        errno = 0;
-        if (!destFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            cannotCreate(osText(destFile.errorString()));
+        int err = 0;
+        if (!destFile.open(&err)) {
+            cannotCreate(fs::systemErrorText(err));
             return;
         }
-        out = &destFile;
+        out = &destFile.device();
     }
     int err = 0;
     switch (process(direction, *in, *out, err)) {
@@ -212,12 +211,12 @@ void TCast::run(Direction direction, const QString& source, QIODevice* sourceDev
     if (destDevice)
         return;
     if (!errorText.isEmpty()) {
-        destFile.cancelWriting();
+        destFile.cancel();
         return;
     }
-    errno = 0;
-    if (!destFile.commit())
-        cannotCreate(osText(destFile.errorString()));
+    int commitErr = 0;
+    if (!destFile.commit(&commitErr))
+        cannotCreate(fs::systemErrorText(commitErr));
 }
 
 void TCast::EncryptFile(const QString& source, const QString& dest, QString& errorText)

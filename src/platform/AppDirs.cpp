@@ -26,7 +26,11 @@ QString AppDirs::userDataDir()
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
     const QString dir = QDir::cleanPath(base + QStringLiteral("/tolvane"));
-    QDir().mkpath(dir);
+    // It holds the user's key files: only the user may list or open it.
+    if (!QFileInfo(dir).isDir()) {
+        QDir().mkpath(base);
+        fs::makeDir(dir, fs::Access::Private);
+    }
     return fs::withSeparator(QDir::toNativeSeparators(dir));
 }
 

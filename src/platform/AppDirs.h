@@ -20,7 +20,7 @@ struct AppDirs {
     // A portable folder given by hand (the command line's --app-dir, tests): key files,
     // tolvane.ini and the library all in dir.
     static AppDirs portable(const QString& dir);
-    // The per-user folder, created when missing.
+    // The per-user folder, created 0700 when missing.
     static QString userDataDir();
 };
 

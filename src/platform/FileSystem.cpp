@@ -96,7 +96,19 @@ static void setError(QString* error, const QString& text)
         *error = text;
 }
 
-bool copyFile(const QString& source, const QString& target, bool replace, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& data, Access access, QString* error)
+{
+    AtomicFile out(path, access);
+    int err = 0;
+    if (!out.open(&err) || !writeFully(out.device(), data.constData(), data.size(), &err) ||
+        !out.commit(&err)) {
+        setError(error, systemErrorText(err));
+        return false;
+    }
+    return true;
+}
+
+bool copyFile(const QString& source, const QString& target, bool replace, QString* error, Access access)
 {
     if (!replace && QFileInfo::exists(target)) {
         setError(error, systemErrorText(EEXIST));
@@ -107,11 +119,13 @@ bool copyFile(const QString& source, const QString& target, bool replace, QStrin
         setError(error, systemErrorText(errno));
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(error, systemErrorText(errno));
+    AtomicFile atomic(target, access);
+    int err = 0;
+    if (!atomic.open(&err)) {
+        setError(error, systemErrorText(err));
         return false;
     }
+    QFileDevice& out = atomic.device();
 #ifdef Q_OS_LINUX
     // The kernel copies without the data passing through this process (and shares blocks where
     // the file system can). Where it cannot, the loop below copies what is left.
@@ -124,7 +138,6 @@ bool copyFile(const QString& source, const QString& target, bool replace, QStrin
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)
             break;
         setError(error, systemErrorText(errno));
-        out.cancelWriting();
         return false;
     }
     // copy_file_range moved the file offsets on; the read loop goes on from there.
@@ -136,25 +149,21 @@ bool copyFile(const QString& source, const QString& target, bool replace, QStrin
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
             setError(error, in.errorString());
-            out.cancelWriting();
             return false;
         }
         if (n == 0)
             break;
-        int err = 0;
         if (!writeFully(out, buffer, n, &err)) {
             setError(error, systemErrorText(err));
-            out.cancelWriting();
             return false;
         }
     }
     if (!replace && QFileInfo::exists(target)) {
-        out.cancelWriting();
         setError(error, systemErrorText(EEXIST));
         return false;
     }
-    if (!out.commit()) {
-        setError(error, out.errorString());
+    if (!atomic.commit(&err)) {
+        setError(error, systemErrorText(err));
         return false;
     }
     return true;
@@ -204,24 +213,13 @@ bool deleteFile(const QString& path, QString* error)
     return true;
 }
 
-bool makeDir(const QString& path)
+void makeDirOrRaise(const QString& path, Access access)
 {
-    return QDir().mkdir(path);
-}
-
-void makeDirOrRaise(const QString& path)
-{
-#ifdef Q_OS_WIN
+    // makeDir goes straight to the system, whose code tells "exists" from "denied".
     errno = 0;
-    if (makeDir(path))
+    if (makeDir(path, access))
         return;
     const int err = errno;
-#else
-    // Straight to the system, whose code tells "exists" from "denied".
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
-        return;
-    const int err = errno;
-#endif
     throw FileError(err != 0 ? FileError::codeFromErrno(err) : int(FileError::AccessDenied));
 }
 

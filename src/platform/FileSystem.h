@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QFileDevice;
 class QIODevice;
 
 namespace tolvane::fs {
@@ -27,18 +30,73 @@ QStringList listNames(const QString& dir, const QString& pattern);
 // Case-insensitive locale sort, the order of every listing.
 void sortNames(QStringList& names);
 
+// Who may read what Tolvane creates. Key files and tolvane.ini hold or guard the pass phrases:
+// Private creates them 0600 and their folders 0700 whatever the umask, never wider for a moment.
+// Shared files (exports, archive folders, output folders) get the permissions of their storage
+// directory (the umask). Windows gives every new file the permissions of its folder, so there
+// both are the same.
+enum class Access { Shared, Private };
+
+// A file written whole or not at all: the data goes into a temporary beside the target, which
+// commit() renames over it. Until then, and after a failure, the target stays as it was; the
+// temporary is removed when the object goes without a commit. A Private temporary is created
+// 0600 (so the file is 0600 also where it replaces a wider one); a Shared one takes the
+// permissions of the file it replaces, or the umask's for a new file.
+class AtomicFile {
+public:
+    AtomicFile(QString target, Access access);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Opens the temporary for unbuffered writing; false with the system's errno in err.
+    bool open(int* err = nullptr);
+    // The open temporary.
+    QFileDevice& device();
+    // Makes the written data the target; false (the target unchanged) with errno in err.
+    bool commit(int* err = nullptr);
+    // Drops what was written; the target stays as it was.
+    void cancel();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Writes data to path through AtomicFile; false with the system's text in error.
+bool writeFileAtomically(const QString& path, const QByteArray& data, Access access,
+                         QString* error = nullptr);
+
 // File operations report failure through their result and, optionally, the system's text.
 // copyFile writes through a temporary file beside target and replaces it only when the copy
 // is complete, so a failed copy never destroys an existing target.
-bool copyFile(const QString& source, const QString& target, bool replace, QString* error = nullptr);
+bool copyFile(const QString& source, const QString& target, bool replace, QString* error = nullptr,
+              Access access = Access::Shared);
 // Moves without replacing an existing target.
 bool moveFile(const QString& source, const QString& target, QString* error = nullptr);
 bool deleteFile(const QString& path, QString* error = nullptr);
-bool makeDir(const QString& path);
+bool makeDir(const QString& path, Access access = Access::Shared);
 bool makePath(const QString& path);
 // Creates one directory level; a failure raises the FileError of the system's code (for example
 // "Dateizugriff verweigert"), for the generic error box.
-void makeDirOrRaise(const QString& path);
+void makeDirOrRaise(const QString& path, Access access = Access::Shared);
+
+// Narrows an existing file to its owner (0600); false when the system refused. Nothing to do on
+// Windows.
+bool restrictToOwner(const QString& path);
+// The permission bits of path (for example 0644), when group or others have any access to it;
+// 0 when only its owner has, when it does not exist, and always on Windows.
+int accessByOthers(const QString& path);
+
+// What kind of entry a path names, following links: a link to a FIFO is a FIFO.
+enum class EntryKind { Missing, Regular, Directory, Fifo, Device, Socket, Other };
+EntryKind entryKind(const QString& path);
+// The size of the regular file at path (following links), -1 when it is none.
+qint64 regularFileSize(const QString& path);
+// Reads at most maxBytes of the regular file at path into data. Only a regular file is read: it
+// is opened without blocking and checked again once open, so a FIFO or device that took its
+// place meanwhile is neither waited for nor read without end. False with the reason in error.
+bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QString* error = nullptr);
 
 // Writes all of data to a device opened unbuffered, retrying short writes. A short write that
 // cannot be completed (a full disk, a file size limit) fails with the system's errno in err.

@@ -1,7 +1,12 @@
 #include "platform/ProfileFile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
-#include <QSaveFile>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
 
 #include "platform/FileSystem.h"
 
@@ -13,67 +18,115 @@
 
 namespace tolvane {
 
-// CSimpleIniA compares section and key names without regard to case (CSimpleIniCaseA would not).
-struct ProfileFile::Ini : CSimpleIniA {};
+namespace {
 
-ProfileFile::ProfileFile(QString path) : m_path(std::move(path)), m_ini(std::make_unique<Ini>())
-{
-    m_ini->SetUnicode(true);
-    m_ini->SetQuotes(false);
-    m_ini->SetMultiLine(false);
-    m_ini->SetSpaces(false);
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly)) {
+// CSimpleIniA compares section and key names without regard to case (CSimpleIniCaseA would not).
+struct Ini : CSimpleIniA {
+    Ini()
+    {
+        SetUnicode(true);
+        SetQuotes(false);
+        SetMultiLine(false);
+        SetSpaces(false);
+    }
+    // The file as it is on disk now; a missing or unreadable file is an empty one.
+    void load(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
         const QByteArray data = file.readAll();
-        m_ini->LoadData(data.constData(), static_cast<size_t>(data.size()));
+        LoadData(data.constData(), static_cast<size_t>(data.size()));
+    }
+    bool set(const QString& section, const QString& key, const QString& value)
+    {
+        const QByteArray s = section.toUtf8();
+        const QByteArray k = key.toUtf8();
+        const QByteArray v = value.toUtf8();
+        return SetValue(s.constData(), k.constData(), v.constData()) >= 0;
+    }
+};
+
+QString diskFullText()
+{
+    return QStringLiteral("Zu wenig Speicherplatz");
+}
+
+// Takes the lock, trying every few milliseconds: a write holds it only for a moment, and
+// QLockFile's own waiting doubles its pauses up to seconds, so a process writing many values in
+// a row would keep the other one out.
+bool acquire(QLockFile& lock, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(QRandomGenerator::global()->bounded(1, 8));
     }
 }
+
+} // namespace
+
+ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 
 ProfileFile::~ProfileFile() = default;
 
 QString ProfileFile::read(const QString& key, const QString& section, const QString& defaultValue) const
 {
+    for (auto it = m_unsaved.crbegin(); it != m_unsaved.crend(); ++it) {
+        if (it->section.compare(section, Qt::CaseInsensitive) == 0 &&
+            it->key.compare(key, Qt::CaseInsensitive) == 0)
+            return it->value;
+    }
+    Ini ini;
+    ini.load(m_path);
     const QByteArray s = section.toUtf8();
     const QByteArray k = key.toUtf8();
-    const char* value = m_ini->GetValue(s.constData(), k.constData(), nullptr);
+    const char* value = ini.GetValue(s.constData(), k.constData(), nullptr);
     return value ? QString::fromUtf8(value) : defaultValue;
 }
 
 bool ProfileFile::write(const QString& key, const QString& section, const QString& value, QString* error)
 {
-    const QByteArray s = section.toUtf8();
-    const QByteArray k = key.toUtf8();
-    const QByteArray v = value.toUtf8();
-    if (m_ini->SetValue(s.constData(), k.constData(), v.constData()) < 0) {
-        if (error)
-            *error = QStringLiteral("Zu wenig Speicherplatz");
-        return false;
-    }
-    m_unsaved = true;
+    m_unsaved.append({section, key, value});
     return save(error);
 }
 
 bool ProfileFile::flush(QString* error)
 {
-    return !m_unsaved || save(error);
+    return m_unsaved.isEmpty() || save(error);
 }
 
 bool ProfileFile::save(QString* error)
 {
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    // Read, change and replace as one step against every other process that writes the file.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!acquire(lock, kLockTimeoutMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            return fail(QStringLiteral("Die Einstellungsdatei ") + m_path +
+                        QStringLiteral(" wird von einem anderen Programm gesperrt."));
+        return fail(fs::systemErrorText(EACCES));
+    }
+    Ini ini;
+    ini.load(m_path);
+    for (const Value& v : std::as_const(m_unsaved)) {
+        if (!ini.set(v.section, v.key, v.value))
+            return fail(diskFullText());
+    }
     std::string data;
-    if (m_ini->Save(data, false) < 0) {
-        if (error)
-            *error = QStringLiteral("Zu wenig Speicherplatz");
-        return false;
-    }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !fs::writeFully(file, data.data(), qint64(data.size())) || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    m_unsaved = false;
+    if (ini.Save(data, false) < 0)
+        return fail(diskFullText());
+    QString writeError;
+    if (!fs::writeFileAtomically(m_path, QByteArray::fromStdString(data), fs::Access::Private, &writeError))
+        return fail(writeError);
+    m_unsaved.clear();
     return true;
 }
 

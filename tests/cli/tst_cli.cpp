@@ -385,20 +385,28 @@ void TestCli::keysListNamesFilesThatDidNotLoad()
     QVERIFY(
         QFile::copy(dataFile("hh10203.key"), m_app->filePath("hh10204.key"))); // stored name does not match
     QVERIFY(QFile::copy(dataFile("short.key"), m_app->filePath("short.key")));
+    QVERIFY(QFile::setPermissions(m_app->filePath("hh10203.key"), QFile::ReadOwner | QFile::WriteOwner |
+                                                                      QFile::ReadGroup | QFile::ReadOther));
     Result r = runCli({"--app-dir", app(), "keys", "list"});
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.startsWith("hh10203\thh10203.key\t"));
     QCOMPARE(r.out.count('\n'), 1);
     QCOMPARE(r.err,
-             "Informationen: Der Key-Dateiname " + m_app->filePath("hh10204.key")
-                 + " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
-                   "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
-                   "Tolvane-Anwendungsverzeichnis gelöscht.\n"
-                   "Fehler: "
-                 + m_app->filePath("short.key") + ": Versuch hinter dem Dateiende zu lesen\n");
+             "Informationen: Der Key-Dateiname " + m_app->filePath("hh10204.key") +
+                 " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
+                 "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
+                 "Tolvane-Anwendungsverzeichnis gelöscht.\n"
+                 "Fehler: " +
+                 m_app->filePath("short.key") +
+                 ": Versuch hinter dem Dateiende zu lesen\n"
+                 // Copied by hand, readable by all: it loads and is named with the remedy.
+                 + "Warnung: Die Key-Datei \"" + m_app->filePath("hh10203.key") +
+                 "\" ist auch für andere Benutzer zugänglich (Zugriffsrechte 0644). Abhilfe: chmod 600 " +
+                 m_app->filePath("hh10203.key") + "\n");
     QVERIFY(QFile::exists(m_app->filePath("Deleted Keyfiles/hh10204.key")));
 
     QVERIFY(QFile::remove(m_app->filePath("short.key")));
+    QVERIFY(QFile::setPermissions(m_app->filePath("hh10203.key"), QFile::ReadOwner | QFile::WriteOwner));
     r = runCli({"--app-dir", app(), "keys", "list"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());

@@ -3,10 +3,13 @@
 #include "support/TestUtil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tolvane;
 using namespace tolvane::testutil;
@@ -21,6 +24,9 @@ private Q_SLOTS:
     void exportFollowsTheNameRule_data();
     void exportFollowsTheNameRule();
     void deleteKeepsEveryCopy();
+    void listNamesKeyFilesOthersCanRead();
+    void importRefusesFifoAndDevice_data();
+    void importRefusesFifoAndDevice();
 
 private:
     using Result = CliResult;
@@ -139,6 +145,80 @@ void TestCliKeyFiles::deleteKeepsEveryCopy()
     const QString moved = r.out.trimmed();
     QVERIFY2(moved.startsWith(app("Deleted Keyfiles/")) && moved.endsWith("/hh10203.key"), qPrintable(moved));
     QCOMPARE(readAll(moved), second);
+}
+
+// A key file that group or others can read still loads; the list names it with the command that
+// mends it, and the next save of its record writes it 0600.
+void TestCliKeyFiles::listNamesKeyFilesOthersCanRead()
+{
+    writeKey(m_app->path(), "hh10203", "vereinbart-1");
+    writeKey(m_app->path(), "hh10204", "vereinbart-2");
+    QVERIFY(
+        writeKeyFile(m_app->path(), "hh10205", {.desKey = "vereinbart-3", .fileName = "alte 'kopie'.key"}));
+    const QByteArray first = QFile::encodeName(app("hh10203.key"));
+    QCOMPARE(::chmod(first.constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(app("alte 'kopie'.key")).constData(), 0660), 0);
+    Result r = cli({"keys", "list"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.count(u'\n'), 3);
+    const QString kept = app("alte 'kopie'.key");
+    const QString quoted = u'\'' + m_app->path() + QStringLiteral("/alte '\\''kopie'\\''.key'");
+    // In store order: "alte 'kopie'.key" before hh10203.key.
+    QCOMPARE(r.err, QStringLiteral("Warnung: Die Key-Datei \"") + kept +
+                        QStringLiteral("\" ist auch für andere Benutzer zugänglich (Zugriffsrechte 0660). "
+                                       "Abhilfe: chmod 600 ") +
+                        quoted + QStringLiteral("\nWarnung: Die Key-Datei \"") + app("hh10203.key") +
+                        QStringLiteral("\" ist auch für andere Benutzer zugänglich (Zugriffsrechte 0644). "
+                                       "Abhilfe: chmod 600 ") +
+                        app("hh10203.key") + u'\n');
+    // The command named mends it, as a shell runs it.
+    QProcess shell;
+    shell.start("sh", {"-c", QStringLiteral("chmod 600 ") + quoted});
+    QVERIFY(shell.waitForFinished() && shell.exitCode() == 0);
+
+    r = runCli({"--app-dir", m_app->path(), "keys", "set", "hh10203", "--passphrase-stdin"},
+               "neu-vereinbart\n");
+    QCOMPARE(r.code, 0);
+    struct stat st {};
+    QCOMPARE(::stat(first.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0600);
+    r = cli({"keys", "list"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QString());
+}
+
+// tolvane-cli keys import with a FIFO or a device: refused at once, nothing copied; the FIFO does
+// not make it wait for a writer, /dev/zero does not fill the disk.
+void TestCliKeyFiles::importRefusesFifoAndDevice_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "@fifo"
+                          << "eine benannte Pipe (FIFO)";
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "eine Gerätedatei";
+}
+
+void TestCliKeyFiles::importRefusesFifoAndDevice()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+    if (source == u"@fifo") {
+        source = m_outside->filePath("hh10203.key");
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const Result r = cli({"--yes", "keys", "import", source});
+    QVERIFY2(timer.elapsed() < 20000, "the import waited");
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err,
+             QStringLiteral("Fehler: \"") + source +
+                 QStringLiteral("\" kann nicht als Key-Datei eingelesen werden: Das ist keine gewöhnliche "
+                                "Datei, sondern ") +
+                 reason + QStringLiteral(".\nFehler: Die Key-Datei konnte nicht eingelesen werden.\n"));
+    QCOMPARE(QDir(m_app->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestCliKeyFiles)

@@ -626,12 +626,12 @@ void TestKeyManager::importFailureKeepsExistingKeyFile()
     writeKey("hh10203", "vereinbart-123");
     const QByteArray before = readAll(path("hh10203.key"));
     QTemporaryDir source;
-    // A directory of that name cannot be copied.
-    QVERIFY(QDir(source.path()).mkdir("hh10203.key"));
+    QVERIFY(writeKeyFile(source.path(), "hh10203", {.desKey = QStringLiteral("vereinbart-neu")}));
     open();
     m_dialogs.expectOpenFiles({source.filePath("hh10203.key")});
     m_dialogs.expectQuestion(kOverwrite, Answer::Yes);
-    keys().bitbtnImportClick();
+    // The copy fails half-way, as on a full disk.
+    withFileSizeLimit(1000, [this] { keys().bitbtnImportClick(); });
     QCOMPARE(readAll(path("hh10203.key")), before);
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Error);
     QCOMPARE(m_dialogs.shown.last().text, QStringLiteral("Die Key-Datei ") + source.filePath("hh10203.key")

@@ -24,6 +24,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <sys/stat.h>
+
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -425,6 +427,15 @@ void TestFrmMain::commandLine_data()
                                  << QStringList{};
     QTest::newRow("-K not importable") << QStringList{"-K", "@import/fehlt.key"} << "Yes" << false << false
                                        << QStringList{"Die Key-Datei konnte nicht eingelesen werden."};
+    // Neither waits for a writer nor reads without end; the reason comes first.
+    const QString refused = QStringLiteral("\"%1\" kann nicht als Key-Datei eingelesen werden: Das ist keine "
+                                           "gewöhnliche Datei, sondern %2.");
+    QTest::newRow("-k FIFO") << QStringList{"-k", "@import/pipe.key"} << "Yes" << false << false
+                             << QStringList{refused.arg("@import/pipe.key", "eine benannte Pipe (FIFO)"),
+                                            "Die Key-Datei konnte nicht eingelesen werden."};
+    QTest::newRow("-k /dev/zero") << QStringList{"-k", "/dev/zero"} << "Yes" << false << false
+                                  << QStringList{refused.arg("/dev/zero", "eine Gerätedatei"),
+                                                 "Die Key-Datei konnte nicht eingelesen werden."};
     QTest::newRow("-d other letter") << QStringList{"-d", "@import/x-hh10203-4.zip.3des"} << QString() << true
                                      << false << QStringList{};
     QTest::newRow("-D folder") << QStringList{"-D", "@import/"} << QString() << true << false << QStringList{};
@@ -441,6 +452,10 @@ void TestFrmMain::commandLine()
     QVERIFY(writeKeyFile(outside.path(), "hh10203", {.desKey = "von-aussen"}));
     for (QString& a : arguments)
         a.replace("@import/", outside.path() + u'/');
+    for (QString& m : messages)
+        m.replace("@import/", outside.path() + u'/');
+    if (arguments.value(1).endsWith("pipe.key"))
+        QCOMPARE(::mkfifo(QFile::encodeName(arguments.at(1)).constData(), 0600), 0);
     if (!answer.isEmpty())
         m_dialogs.expectQuestion(
             QStringLiteral("Möchten Sie die ausgewählte Keydatei [%1] in der Anwendung \"Tolvane\" einlesen?")

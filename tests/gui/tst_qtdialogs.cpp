@@ -1,9 +1,14 @@
 #include "platform/gui/QtDialogs.h"
 
+#include "support/TestUtil.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,13 +20,17 @@ using namespace tolvane;
 
 namespace {
 
-// Runs check on the next modal window once it is shown.
+// Runs check on the next modal window once it is shown. A check that failed half-way leaves the
+// window open; it is closed then, so the test ends with its failure instead of waiting.
 void onModal(std::function<void(QWidget*)> check)
 {
     QTimer::singleShot(0, qApp, [check] {
         QWidget* modal = nullptr;
         QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
+        const QPointer<QDialog> dialog = qobject_cast<QDialog*>(modal);
         check(modal);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
     });
 }
 
@@ -32,6 +41,28 @@ QStringList buttonTexts(QMessageBox* box)
         texts << b->text();
     texts.sort();
     return texts;
+}
+
+QPushButton* openButton(QWidget* dialog)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    return box ? box->button(QDialogButtonBox::Open) : nullptr;
+}
+
+// Types text into the file name field of a file dialog, as the user does.
+QLineEdit* typeFileName(QWidget* dialog, const QString& text)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return nullptr;
+    // Typed into the focused field: the dialog rewrites a field without focus from its selection.
+    dialog->activateWindow();
+    edit->setFocus();
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+        return nullptr;
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    return edit;
 }
 
 QAbstractButton* buttonNamed(QMessageBox* box, const QString& text)
@@ -52,6 +83,10 @@ private Q_SLOTS:
     void messageBoxes();
     void genericErrorBox();
     void chooserCreatesTypedDirectoryAfterYes();
+    void openFilesTakesTypedNamesThatNeedNotExist_data();
+    void openFilesTakesTypedNamesThatNeedNotExist();
+    void openFilesTakesSeveralSelectedFiles();
+    void openExistingFilesRefusesTypedNewNames();
     void inputDialog();
 };
 
@@ -177,6 +212,124 @@ void TestQtDialogs::chooserCreatesTypedDirectoryAfterYes()
     onModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     QCOMPARE(dialogs.chooseDirectory(wanted), QString());
     QCOMPARE(questions, 2);
+}
+
+// The export's and the news area's open dialog: the typed names need not exist, one or several
+// ("a" "b"), relative to the folder shown or with their full path, taken by Enter or by the button.
+void TestQtDialogs::openFilesTakesTypedNamesThatNeedNotExist_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected"); // relative to the folder shown, "@" the other folder
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("two, one missing")
+        << "\"Header.4\" \"Header.5\"" << QStringList{"Header.4", "Header.5"} << false;
+    QTest::newRow("one missing") << "Header.7" << QStringList{"Header.7"} << true;
+    QTest::newRow("full path and name")
+        << "\"@/neu.txt\" \"Header.4\"" << QStringList{"@/neu.txt", "Header.4"} << true;
+    QTest::newRow("three missing") << "\"x.1\" \"x.2\" \"x.3\"" << QStringList{"x.1", "x.2", "x.3"} << false;
+}
+
+void TestQtDialogs::openFilesTakesTypedNamesThatNeedNotExist()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, enter);
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    QVERIFY(testutil::writeAll(dir.filePath("Header.4"), "h"));
+    typed.replace(u'@', other.path());
+    for (QString& name : expected)
+        name =
+            QDir::toNativeSeparators(name.startsWith(u'@') ? other.path() + name.mid(1) : dir.filePath(name));
+
+    FileDialogOptions options;
+    options.title = QStringLiteral("Transaktionen auswählen");
+    options.filter = QStringLiteral("Alle Dateien (*.*)");
+    options.initialDir = dir.path();
+    options.multiSelect = true;
+    options.mustExist = false;
+    QtDialogs dialogs;
+    bool checked = false;
+    onModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Transaktionen auswählen"));
+        QCOMPARE(dialog->directory().absolutePath(), dir.path());
+        QLineEdit* edit = typeFileName(dialog, typed);
+        QVERIFY(edit);
+        QPushButton* open = openButton(dialog);
+        QVERIFY(open);
+        QCOMPARE(open->text(), QStringLiteral("Ö&ffnen"));
+        QVERIFY(open->isEnabled());
+        checked = true;
+        if (enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            open->click();
+    });
+    const QStringList chosen = dialogs.openFiles(options);
+    QVERIFY(checked);
+    QCOMPARE(chosen, expected);
+}
+
+// Several existing files picked in the list (Ctrl+click) are taken, as before.
+void TestQtDialogs::openFilesTakesSeveralSelectedFiles()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Header.4", "Header.5", "Daten.4"})
+        QVERIFY(testutil::writeAll(dir.filePath(name), "x"));
+    FileDialogOptions options;
+    options.initialDir = dir.path();
+    options.multiSelect = true;
+    options.mustExist = false;
+    QtDialogs dialogs;
+    onModal([&](QWidget* w) {
+        auto* view = w->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QVERIFY(view);
+        QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QAbstractItemModel* model = view->model();
+        const auto rowOf = [&](const QString& name) {
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = model->index(row, 0, view->rootIndex());
+                if (index.data().toString() == name)
+                    return index;
+            }
+            return QModelIndex();
+        };
+        QTRY_VERIFY(rowOf("Header.5").isValid() && rowOf("Header.4").isValid());
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowOf("Header.4")).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(rowOf("Header.5")).center());
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
+        openButton(w)->click();
+    });
+    QCOMPARE(dialogs.openFiles(options), (QStringList{QDir::toNativeSeparators(dir.filePath("Header.4")),
+                                                      QDir::toNativeSeparators(dir.filePath("Header.5"))}));
+}
+
+// Where the files must exist (answer files, key files), a typed name that does not exist is not
+// taken.
+void TestQtDialogs::openExistingFilesRefusesTypedNewNames()
+{
+    QTemporaryDir dir;
+    QVERIFY(testutil::writeAll(dir.filePath("a-hh10203-4.zip.3des"), "x"));
+    FileDialogOptions options;
+    options.initialDir = dir.path();
+    options.multiSelect = true;
+    options.mustExist = true;
+    QtDialogs dialogs;
+    bool checked = false;
+    onModal([&](QWidget* w) {
+        QVERIFY(typeFileName(w, "a-hh10203-5.zip.3des"));
+        QVERIFY(!openButton(w)->isEnabled());
+        QVERIFY(typeFileName(w, "\"a-hh10203-4.zip.3des\""));
+        QVERIFY(openButton(w)->isEnabled());
+        checked = true;
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    QCOMPARE(dialogs.openFiles(options), QStringList());
+    QVERIFY(checked);
 }
 
 void TestQtDialogs::inputDialog()

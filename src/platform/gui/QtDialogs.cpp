@@ -1,9 +1,11 @@
 #include "platform/gui/QtDialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -105,17 +107,28 @@ void QtDialogs::genericError(const QString& text)
 
 QStringList QtDialogs::openFiles(const FileDialogOptions& options)
 {
-    QFileDialog dialog(dialogParent(), options.title.isEmpty() ? QStringLiteral("Öffnen") : options.title);
-    prepareFileDialog(dialog, options);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (options.multiSelect)
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-    else
-        dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    setGermanLabels(dialog, QStringLiteral("Ö&ffnen"));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    QStringList files = dialog.selectedFiles();
+    const QString title = options.title.isEmpty() ? QStringLiteral("Öffnen") : options.title;
+    QStringList files;
+    if (options.multiSelect && !options.mustExist) {
+        OpenAnyFilesDialog dialog(dialogParent(), title);
+        prepareFileDialog(dialog, options);
+        setGermanLabels(dialog, QStringLiteral("Ö&ffnen"));
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        files = dialog.chosenFiles();
+    } else {
+        QFileDialog dialog(dialogParent(), title);
+        prepareFileDialog(dialog, options);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (options.multiSelect)
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+        else
+            dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        setGermanLabels(dialog, QStringLiteral("Ö&ffnen"));
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        files = dialog.selectedFiles();
+    }
     for (QString& f : files)
         f = QDir::toNativeSeparators(f);
     return files;
@@ -160,6 +173,64 @@ std::optional<QString> QtDialogs::inputText(const QString& title, const QString&
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+OpenAnyFilesDialog::OpenAnyFilesDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title)
+{
+    // Qt's own dialog: a native one cannot be told to take several names that do not exist.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::AnyFile);
+    // AnyFile makes the views single-selection; several files are chosen here as in ExistingFiles.
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+QStringList OpenAnyFilesDialog::typedNames(const QString& text, const QString& folder)
+{
+    QStringList names;
+    if (text.contains(u'"')) {
+        const QStringList parts = text.split(u'"');
+        for (qsizetype i = 1; i < parts.size(); i += 2)
+            names << parts.at(i);
+    } else {
+        names << text;
+    }
+    QStringList paths;
+    const QDir dir(folder);
+    for (QString name : std::as_const(names)) {
+        if (name.trimmed().isEmpty())
+            continue;
+        if (name == u"~" || name.startsWith(QStringLiteral("~/")))
+            name = QDir::homePath() + name.mid(1);
+        paths << QDir::cleanPath(dir.absoluteFilePath(QDir::fromNativeSeparators(name)));
+    }
+    return paths;
+}
+
+void OpenAnyFilesDialog::accept()
+{
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text() : QString();
+    // The field holds what the user typed, or the names of the files selected in the view; the
+    // view's selection alone would drop a typed name that does not exist.
+    const QStringList files =
+        typed.trimmed().isEmpty() ? selectedFiles() : typedNames(typed, directory().absolutePath());
+    if (files.isEmpty())
+        return;
+    for (const QString& file : files) {
+        if (!QFileInfo(file).isDir())
+            continue;
+        // A folder is opened, not chosen.
+        if (files.size() == 1) {
+            setDirectory(file);
+            if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->clear();
+        }
+        return;
+    }
+    m_chosen = files;
+    QDialog::accept();
 }
 
 DirectoryChooser::DirectoryChooser(QWidget* parent, const QString& startDir, Dialogs& dialogs)

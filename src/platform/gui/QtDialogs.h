@@ -20,6 +20,28 @@ public:
     std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& value) override;
 };
 
+// The open dialog for several files that need not exist (the export's source files, the news
+// files to open). Qt's ExistingFiles mode refuses a typed name that does not exist, so this one
+// runs in AnyFile mode with several files selectable in its views, and takes the names itself:
+// those typed in the file name field ("a" "b" for several, relative to the folder shown), else
+// the files selected in the view. A single folder opens that folder, as in every file dialog.
+class OpenAnyFilesDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    OpenAnyFilesDialog(QWidget* parent, const QString& title);
+    // The chosen files after exec() returned Accepted.
+    QStringList chosenFiles() const { return m_chosen; }
+    // The names of a file name field's text as full paths: each quoted name when the text has
+    // quotes, else the whole text; relative names lie in folder, "~" is the home folder.
+    static QStringList typedNames(const QString& text, const QString& folder);
+
+public Q_SLOTS:
+    void accept() override;
+
+private:
+    QStringList m_chosen;
+};
+
 // The directory chooser: a directory dialog that also accepts a typed directory that does not
 // exist yet. Accepting such a path asks whether to create it; No keeps the dialog open.
 class DirectoryChooser : public QFileDialog {
