@@ -75,11 +75,14 @@ HOME="$home" XDG_DATA_HOME= PATH="$work/bin:$PATH" QTWEBENGINE_DISABLE_SANDBOX=1
 cmp -s "$work/Header.4" "$work/Antwort/v_a-hh10203-4.zip.3des/Header.4" || { cat "$work/gui.log"; fail "tolvane -d"; }
 grep -qx "file://$work/Antwort/v_a-hh10203-4.zip.3des" "$work/explored" || fail "output folder not opened"
 grep -q "\"$home/.local/share/tolvane/hh10203.key\"" "$work/gui.trace" || fail "GUI did not read the user's key file"
-grep -q "\"$home/.local/share/tolvane/tolvane.ini\"" "$work/gui.trace" || fail "GUI did not use the user's tolvane.ini"
 # (Qt looks for its plugins beside the executable; Tolvane's own files must not be looked for there.)
 if grep -E "\"$root/usr/(bin|lib/tolvane)/(tolvane\.ini|[^\"]*\.key|Deleted Keyfiles)" "$work/gui.trace" >&2; then
     fail "GUI looked for its files beside its executable"
 fi
+# The settings file of the same assembly: the export stores its dialog folder there.
+HOME="$home" XDG_DATA_HOME= "$cli" --yes export hh10203 "$work/Header.4" --target "$work/Antwort" >/dev/null \
+    || fail "export (system)"
+grep -qi '^E=' "$home/.local/share/tolvane/tolvane.ini" || fail "tolvane.ini not in the user's folder"
 [ "$(ls "$root/usr/bin")" = "tolvane
 tolvane-cli" ] || fail "files beside the installed executables: $(ls "$root/usr/bin")"
 
