@@ -5,7 +5,7 @@
 #include "support/TestUtil.h"
 #include "support/WorkAreaFixture.h"
 #include "workareas/WorkAreaServices.h"
-#include "workareas/answer/ArchiveDecryption.h"
+#include "workareas/ArchiveDecryption.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/FileSystem.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
-#include "workareas/answer/FileNameRules.h"
+#include "workareas/FileNameRules.h"
 
 #include <QDir>
 #include <QTemporaryDir>

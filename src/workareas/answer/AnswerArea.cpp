@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "workareas/WorkAreaServices.h"
-#include "workareas/answer/ArchiveDecryption.h"
+#include "workareas/ArchiveDecryption.h"
 
 namespace tolvane {
 

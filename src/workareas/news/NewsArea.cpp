@@ -5,8 +5,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "workareas/WorkAreaServices.h"
-#include "workareas/answer/ArchiveDecryption.h"
-#include "workareas/answer/FileNameRules.h"
+#include "workareas/ArchiveDecryption.h"
+#include "workareas/FileNameRules.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "workareas/answer/ArchiveDecryption.h"
+#include "workareas/ArchiveDecryption.h"
 
 #include "masterdata/MasterDataStore.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "workareas/WorkAreaServices.h"
-#include "workareas/answer/FileNameRules.h"
+#include "workareas/FileNameRules.h"
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "workareas/answer/FileNameRules.h"
+#include "workareas/FileNameRules.h"
 
 #include "common/xProcs.h"
 #include "platform/Dialogs.h"
