@@ -1,6 +1,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
 #include "support/WorkAreaFixture.h"
+#include "workareas/gui/FileDrop.h"
 #include "workareas/gui/PathLabel.h"
 #include "workareas/news/gui/NewsPanel.h"
 
@@ -217,23 +218,29 @@ void TestNewsPanel::droppedFiles()
 
     // Dropped on the description, the files go to the list, not into the text.
     child<QComboBox>("cboxNwRegNr")->setCurrentIndex(0);
+    // A folder among the files refuses the whole drop.
     QVERIFY(!drop(creation, {data("quelle")}));
-    QVERIFY(drop(child<QLineEdit>("edNewsBezeichnung"),
-                 {data("quelle"), data("quelle/Bericht.txt"), data("quelle/Daten.csv")}));
+    QVERIFY(!drop(creation, {data("quelle/Bericht.txt"), data("quelle")}));
+    QVERIFY(drop(child<QLineEdit>("edNewsBezeichnung"), {data("quelle/Bericht.txt"), data("quelle/Daten.csv")}));
     QTRY_COMPARE(child<QListWidget>("lbNwsSourceFiles")->count(), 2);
     QCOMPARE(child<QListWidget>("lbNwsSourceFiles")->item(1)->text(), data("quelle/Daten.csv"));
     QCOMPARE(child<QLineEdit>("edNewsBezeichnung")->text(), QString());
 
     // News files dropped on "Newsdatei entschlüsseln" are decrypted.
     QVERIFY(makeWithStandardTools(data("Post/n-hh10203-Info.zip.3des"), {{"a.txt", "a"}}, "geheim-123"));
-    QVERIFY(!drop(decryption, {data("quelle/Bericht.txt")}));
-    QVERIFY(drop(child<QCheckBox>("ckboxOpenExplorer"),
-                 {data("quelle/Bericht.txt"), data("Post/n-hh10203-Info.zip.3des")}));
+    // Any other file is named by the news-file name check, as if chosen in the dialog.
+    QVERIFY(drop(decryption, {data("quelle/Bericht.txt")}));
+    QTRY_COMPARE(m_dialogs.shown.size(), 2);
+    QVERIFY2(m_dialogs.shown.last().text.contains("\"bericht.txt\""), qPrintable(m_dialogs.shown.last().text));
+    QVERIFY(drop(child<QCheckBox>("ckboxOpenExplorer"), {data("Post/n-hh10203-Info.zip.3des")}));
     QTRY_COMPARE(child<QLabel>("stNwsAusgabepfad")->text(), data("News/v_n-hh10203-Info.zip.3des"));
     QCOMPARE(filesBelow(data("News/v_n-hh10203-Info.zip.3des")), (QMap<QString, QByteArray>{{"a.txt", "a"}}));
     QCOMPARE(m_fixture->explored, QStringList{data("News/v_n-hh10203-Info.zip.3des")});
     QCOMPARE(child<QListWidget>("lbNwsSourceFiles")->count(), 2);
-    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown.size(), 2);
+    // Both groups say what they take.
+    QCOMPARE(creation->toolTip(), QString::fromUtf8(FileDrop::kHint));
+    QCOMPARE(decryption->toolTip(), QString::fromUtf8(FileDrop::kHint));
 }
 
 QTEST_MAIN(TestNewsPanel)

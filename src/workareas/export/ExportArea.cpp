@@ -35,11 +35,6 @@ QString transactionNumberText(const QString& path)
 
 ExportArea::ExportArea(WorkAreaServices& services) : WorkArea(services) {}
 
-QString ExportArea::regNrText() const
-{
-    return m_regNrIndex >= 0 && m_regNrIndex < m_regNrs.size() ? m_regNrs.at(m_regNrIndex) : QString();
-}
-
 void ExportArea::emptyLists()
 {
     m_transactionLines.clear();
@@ -51,8 +46,7 @@ void ExportArea::emptyLists()
 void ExportArea::reset()
 {
     // The export selection itself and "Pfad im Explorer öffnen" stay as they are.
-    m_regNrs.clear();
-    m_regNrIndex = -1;
+    m_regNr.setList({});
     emptyLists();
     m_sourcePath.clear();
     m_targetPath.clear();
@@ -65,16 +59,14 @@ void ExportArea::reset()
 
 void ExportArea::setRegNrList(const QStringList& regNrs)
 {
-    m_regNrs = regNrs;
-    m_regNrIndex = -1;
+    m_regNr.setList(regNrs);
     changed();
 }
 
 void ExportArea::chooseRegNr(int index)
 {
-    if (index < -1 || index >= m_regNrs.size() || index == m_regNrIndex)
+    if (!m_regNr.choose(index))
         return;
-    m_regNrIndex = index;
     cboxExRegnrPropertiesChange();
     changed();
 }
@@ -88,7 +80,7 @@ void ExportArea::cboxExRegnrPropertiesChange()
     m_sourcePath = m_dialogFolder;
     // Entry i of the list is record i of the store.
     const MasterDataStore& store = m_services.store();
-    m_targetPath = store.isValidIndex(m_regNrIndex) ? store.record(m_regNrIndex).FDirs.VExport() : QString();
+    m_targetPath = store.isValidIndex(m_regNr.index()) ? store.record(m_regNr.index()).FDirs.VExport() : QString();
     emptyLists();
     m_controls.erzeugenVisible = false;
     m_controls.deleteEnabled = false;
@@ -140,7 +132,7 @@ void ExportArea::bitbtnGetTransaktionClick()
     const MasterDataStore& store = m_services.store();
     FExport.ExpRegNr = regNr;
     FExport.ExpDesKey =
-        store.isValidIndex(m_regNrIndex) ? store.record(m_regNrIndex).FKey.DesKey() : QString();
+        store.isValidIndex(m_regNr.index()) ? store.record(m_regNr.index()).FKey.DesKey() : QString();
     FExport.ExpAnzahl = qint32(chosen.size());
     FExport.ExpTransaktionen.clear();
     for (const QString& path : std::as_const(chosen)) {

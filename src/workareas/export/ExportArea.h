@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workareas/RegNrChoice.h"
 #include "workareas/WorkArea.h"
 #include "workareas/export/ExportTypes.h"
 
@@ -31,9 +32,9 @@ public:
     explicit ExportArea(WorkAreaServices& services);
 
     // --- what the panel shows
-    const QStringList& regNrList() const { return m_regNrs; } // cboxExRegnr
-    int regNrIndex() const { return m_regNrIndex; }           // -1: no registration number chosen
-    QString regNrText() const;
+    const QStringList& regNrList() const { return m_regNr.list(); } // cboxExRegnr
+    int regNrIndex() const { return m_regNr.index(); }           // -1: no registration number chosen
+    QString regNrText() const { return m_regNr.text(); }
     const QString& sourcePath() const { return m_sourcePath; }                 // stquellpath
     const QString& targetPath() const { return m_targetPath; }                 // stZielPath
     const QStringList& transactionLines() const { return m_transactionLines; } // lbExpTransaktionen
@@ -75,8 +76,7 @@ private:
     bool generate(int k);
 
     TExport FExport;
-    QStringList m_regNrs;
-    int m_regNrIndex = -1;
+    RegNrChoice m_regNr;
     QString m_sourcePath;
     QString m_targetPath;
     QStringList m_transactionLines;

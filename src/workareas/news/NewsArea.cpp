@@ -32,30 +32,23 @@ bool isForbiddenInName(QChar c)
 
 NewsArea::NewsArea(WorkAreaServices& services) : WorkArea(services) {}
 
-QString NewsArea::regNrText() const
-{
-    return m_regNrIndex >= 0 && m_regNrIndex < m_regNrs.size() ? m_regNrs.at(m_regNrIndex) : QString();
-}
-
 void NewsArea::reset()
 {
     // The texts, the description and the source list stay; only the list is refilled.
-    m_regNrs.clear();
-    m_regNrIndex = -1;
+    m_regNr.setList({});
     changed();
 }
 
 void NewsArea::setRegNrList(const QStringList& regNrs)
 {
-    m_regNrs = regNrs;
-    m_regNrIndex = -1;
+    m_regNr.setList(regNrs);
     changed();
 }
 
 void NewsArea::enterArea()
 {
     // Choosing the area starts a new news file from nothing; bitbtnNwsErzeugen keeps its state.
-    m_regNrIndex = -1;
+    m_regNr.clearChoice();
     m_description.clear();
     m_newsPath.clear();
     m_outputPath.clear();
@@ -66,9 +59,8 @@ void NewsArea::enterArea()
 
 void NewsArea::chooseRegNr(int index)
 {
-    if (index < -1 || index >= m_regNrs.size() || index == m_regNrIndex)
+    if (!m_regNr.choose(index))
         return;
-    m_regNrIndex = index;
     cboxNwRegNrChange();
 }
 
@@ -331,26 +323,6 @@ bool NewsArea::decryptOne(const QString& path)
     if (m_controls.openExplorer)
         m_services.ExploreFolder(result.outputFolder);
     return true;
-}
-
-QStringList NewsArea::sourceFilesOf(const QStringList& paths)
-{
-    QStringList files;
-    for (const QString& path : paths) {
-        if (fs::fileExists(path))
-            files << path;
-    }
-    return files;
-}
-
-QStringList NewsArea::newsFilesOf(const QStringList& paths)
-{
-    QStringList files;
-    for (const QString& path : paths) {
-        if (path.endsWith(QStringLiteral(".3des"), Qt::CaseInsensitive) && !fs::dirExists(path))
-            files << path;
-    }
-    return files;
 }
 
 } // namespace tolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workareas/RegNrChoice.h"
 #include "workareas/WorkArea.h"
 
 #include <QList>
@@ -37,9 +38,9 @@ public:
     explicit NewsArea(WorkAreaServices& services);
 
     // --- what the panel shows
-    const QStringList& regNrList() const { return m_regNrs; } // cboxNwRegNr
-    int regNrIndex() const { return m_regNrIndex; }           // -1: no registration number chosen
-    QString regNrText() const;
+    const QStringList& regNrList() const { return m_regNr.list(); } // cboxNwRegNr
+    int regNrIndex() const { return m_regNr.index(); }           // -1: no registration number chosen
+    QString regNrText() const { return m_regNr.text(); }
     const QStringList& sourceFiles() const { return m_sources; } // lbNwsSourceFiles, full paths
     int sourceSelection() const { return m_source; }
     const QString& description() const { return m_description; } // edNewsBezeichnung
@@ -61,10 +62,6 @@ public:
     void dropSourceFiles(const QStringList& files);
     // Files dropped on "Newsdatei entschlüsseln": decrypted as if chosen in its dialog.
     void dropNewsFiles(const QStringList& files);
-    // What a drop on either group takes of the dropped paths: existing plain files for the
-    // source list, names ending in ".3des" for decryption.
-    static QStringList sourceFilesOf(const QStringList& paths);
-    static QStringList newsFilesOf(const QStringList& paths);
 
     // --- event handlers
     void cboxNwRegNrChange();
@@ -91,8 +88,7 @@ private:
     // The refusals before anything is written; false after showing one.
     bool sourcesAndDescriptionAccepted(const QString& description);
 
-    QStringList m_regNrs;
-    int m_regNrIndex = -1;
+    RegNrChoice m_regNr;
     QStringList m_sources;
     int m_source = -1;
     QString m_description;

@@ -2,6 +2,7 @@
 
 #include "platform/Guarded.h"
 #include "workareas/WorkAreaServices.h"
+#include "workareas/gui/FileDrop.h"
 #include "workareas/gui/PanelControls.h"
 #include "workareas/gui/PathLabel.h"
 #include "workareas/gui/ShellFileView.h"
@@ -19,34 +20,15 @@
 
 namespace tolvane {
 
-namespace {
-
-// The local files of a drag, in their order; nothing when anything else comes along (a folder,
-// a web address), so such a drag is refused as a whole.
-QStringList droppedFiles(const QMimeData* mime)
-{
-    if (!mime || !mime->hasUrls())
-        return {};
-    QStringList files;
-    for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile())
-            return {};
-        const QString path = QDir::toNativeSeparators(url.toLocalFile());
-        if (QFileInfo(path).isDir())
-            return {};
-        files << path;
-    }
-    return files;
-}
-
-} // namespace
 
 AnswerPanel::AnswerPanel(WorkAreaServices& services, QWidget* parent)
     : WorkAreaPanel(QStringLiteral("pAntwort"), QStringLiteral("Antwortdateien entschlüsseln"), parent),
       m_area(services), m_dialogs(services.dialogs())
 {
     buildUi();
-    setAcceptDrops(true);
+    // Answer files dropped on the panel run as if chosen in its file dialog.
+    FileDrop::install(this, m_dialogs, [this](const QStringList& files) { m_area.dropFiles(files); });
+    setToolTip(QString::fromUtf8(FileDrop::kHint));
     follow(m_area);
 }
 
@@ -129,29 +111,6 @@ bool AnswerPanel::decryptFromCommandLine(const QString& path)
 void AnswerPanel::resetArea()
 {
     m_area.reset();
-}
-
-void AnswerPanel::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!droppedFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void AnswerPanel::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!droppedFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void AnswerPanel::dropEvent(QDropEvent* event)
-{
-    const QStringList files = droppedFiles(event->mimeData());
-    if (files.isEmpty())
-        return;
-    event->acceptProposedAction();
-    // The run asks questions; it starts once the drop is over, so the program the files came
-    // from is not kept waiting for the answers.
-    QTimer::singleShot(0, this, [this, files] { runGuarded(m_dialogs, [&] { m_area.dropFiles(files); }); });
 }
 
 } // namespace tolvane

@@ -28,10 +28,6 @@ public:
     bool decryptFromCommandLine(const QString& path) override;
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
     void syncFromArea() override;
 
 private:

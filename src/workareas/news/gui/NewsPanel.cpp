@@ -2,6 +2,7 @@
 
 #include "platform/Guarded.h"
 #include "workareas/WorkAreaServices.h"
+#include "workareas/gui/FileDrop.h"
 #include "workareas/gui/PanelControls.h"
 #include "workareas/gui/PathLabel.h"
 
@@ -26,57 +27,16 @@ namespace tolvane {
 
 namespace {
 
-// A group, laid out in a grid, that takes files dropped on it or on a control inside it that
-// takes no drops itself. pick keeps what the group takes of the dropped paths; handle runs once
-// the drop has returned, so the program the files came from is not held up by the questions and
-// messages that follow.
-class FileDropGroup : public QGroupBox {
-public:
-    using Pick = QStringList (*)(const QStringList&);
-    FileDropGroup(const QString& name, const QString& title, QWidget* parent, Pick pick, Dialogs& dialogs,
-                  std::function<void(const QStringList&)> handle)
-        : QGroupBox(title, parent), m_grid(new QGridLayout(this)), m_pick(pick), m_dialogs(dialogs),
-          m_handle(std::move(handle))
-    {
-        setObjectName(name);
-        setAcceptDrops(true);
-        m_grid->setHorizontalSpacing(8);
-        m_grid->setVerticalSpacing(6);
-    }
-    QGridLayout* grid() const { return m_grid; }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override
-    {
-        if (!picked(event->mimeData()).isEmpty())
-            event->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* event) override
-    {
-        const QStringList files = picked(event->mimeData());
-        if (files.isEmpty())
-            return;
-        event->acceptProposedAction();
-        QMetaObject::invokeMethod(
-            this, [this, files] { runGuarded(m_dialogs, [&] { m_handle(files); }); }, Qt::QueuedConnection);
-    }
-
-private:
-    QStringList picked(const QMimeData* data) const
-    {
-        QStringList paths;
-        for (const QUrl& url : data->urls()) {
-            if (url.isLocalFile())
-                paths << QDir::toNativeSeparators(url.toLocalFile());
-        }
-        return m_pick(paths);
-    }
-
-    QGridLayout* m_grid;
-    Pick m_pick;
-    Dialogs& m_dialogs;
-    std::function<void(const QStringList&)> m_handle;
-};
+// A group laid out in a grid.
+QGroupBox* gridGroup(const QString& name, const QString& title, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    group->setObjectName(name);
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    return group;
+}
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent,
                     QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
@@ -105,10 +65,12 @@ void NewsPanel::buildUi(Dialogs& dialogs)
 
 QGroupBox* NewsPanel::buildCreation(Dialogs& dialogs)
 {
-    auto* group = new FileDropGroup(QStringLiteral("gbNewsErzeugen"), QStringLiteral("Newsdatei erzeugen"),
-                                    this, &NewsArea::sourceFilesOf, dialogs,
-                                    [this](const QStringList& files) { m_area.dropSourceFiles(files); });
-    QGridLayout* grid = group->grid();
+    // Files dropped on the group, or on a control in it that takes no drops itself, go where
+    // "Dateien hinzufügen" puts them.
+    QGroupBox* group = gridGroup(QStringLiteral("gbNewsErzeugen"), QStringLiteral("Newsdatei erzeugen"), this);
+    FileDrop::install(group, dialogs, [this](const QStringList& files) { m_area.dropSourceFiles(files); });
+    group->setToolTip(QString::fromUtf8(FileDrop::kHint));
+    auto* grid = static_cast<QGridLayout*>(group->layout());
 
     cboxNwRegNr = new QComboBox(group);
     cboxNwRegNr->setObjectName(QStringLiteral("cboxNwRegNr"));
@@ -177,10 +139,12 @@ QGroupBox* NewsPanel::buildCreation(Dialogs& dialogs)
 
 QGroupBox* NewsPanel::buildDecryption(Dialogs& dialogs)
 {
-    auto* group = new FileDropGroup(
-        QStringLiteral("gbNewsEntschluesseln"), QStringLiteral("Newsdatei entschlüsseln"), this,
-        &NewsArea::newsFilesOf, dialogs, [this](const QStringList& files) { m_area.dropNewsFiles(files); });
-    QGridLayout* grid = group->grid();
+    // Files dropped here are decrypted as if chosen in the news-file dialog.
+    QGroupBox* group =
+        gridGroup(QStringLiteral("gbNewsEntschluesseln"), QStringLiteral("Newsdatei entschlüsseln"), this);
+    FileDrop::install(group, dialogs, [this](const QStringList& files) { m_area.dropNewsFiles(files); });
+    group->setToolTip(QString::fromUtf8(FileDrop::kHint));
+    auto* grid = static_cast<QGridLayout*>(group->layout());
 
     bitbtnNwsEntschluesseln =
         button(QStringLiteral("bitbtnNwsEntschluesseln"), QStringLiteral("Newsdatei entschlüsseln"), group,
