@@ -1,6 +1,4 @@
-#include "app/Application.h"
-#include "app/gui/SideBar.h"
-#include "app/uMain.h"
+#include "support/PanelFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
 #include "workareas/answer/gui/AnswerPanel.h"
@@ -14,6 +12,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -37,10 +36,7 @@ private Q_SLOTS:
 private:
     template <typename T> T* child(const char* name) const
     {
-        T* w = m_main->pAntwort->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return m_fx->template child<T>(name);
     }
     QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
     void make(const QString& name)
@@ -53,7 +49,7 @@ private:
     {
         QMimeData mime;
         mime.setUrls(urls);
-        QWidget* target = m_main->pAntwort;
+        QWidget* target = m_panel;
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -67,8 +63,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_app;
     std::unique_ptr<QTemporaryDir> m_data;
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<Application> m_tolvane;
-    TfrmMain* m_main = nullptr;
+    std::unique_ptr<PanelFixture<AnswerPanel>> m_fx;
+    AnswerPanel* m_panel = nullptr;
 };
 
 void TestAnswerPanel::init()
@@ -80,18 +76,15 @@ void TestAnswerPanel::init()
     QVERIFY(QDir(data()).mkpath("Antwort"));
     QVERIFY(writeKeyFile(m_app->path(), "hh10203", {.desKey = "geheim-123", .answerDir = data("Antwort/")}));
     QVERIFY(installPackingLibrary(m_app->path()));
-    m_tolvane = std::make_unique<Application>(m_app->filePath("tolvane"), m_dialogs);
-    m_main = &m_tolvane->frmMain();
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main));
-    QTest::mouseClick(m_main->SBar->item(1), Qt::LeftButton);
+    m_fx = std::make_unique<PanelFixture<AnswerPanel>>(m_app->path(), m_dialogs);
+    QVERIFY(m_fx->exposed);
+    m_panel = &m_fx->panel;
 }
 
 void TestAnswerPanel::cleanup()
 {
-    QVERIFY(m_dialogs.scriptDone());
-    QVERIFY2(m_dialogs.failures.isEmpty(), qPrintable(m_dialogs.failures.join(u'\n')));
-    m_tolvane.reset();
+    VERIFY_DIALOG_SCRIPT_DONE(m_dialogs);
+    m_fx.reset();
 }
 
 void TestAnswerPanel::controlsAndCaptions()
@@ -99,7 +92,7 @@ void TestAnswerPanel::controlsAndCaptions()
     QCOMPARE(child<QPushButton>("bitbtnSearchAntwort")->text(), QStringLiteral(" Antwortdateien auswählen"));
     QCOMPARE(child<QPushButton>("bitbtnAntOpenExplorer")->text(), QStringLiteral("Pfad im Explorer öffnen"));
     QStringList labels;
-    for (QLabel* l : m_main->pAntwort->findChildren<QLabel*>()) {
+    for (QLabel* l : m_panel->findChildren<QLabel*>()) {
         if (l->objectName().isEmpty())
             labels << l->text();
     }
@@ -144,21 +137,19 @@ void TestAnswerPanel::aRunThroughTheControls()
     QCOMPARE(child<PathLabel>("stAntUnterPfad")->text(), QStringLiteral("v_a-hh10203-1.zip.3des"));
 
     // The side bar resets the area.
-    QTest::mouseClick(m_main->SBar->item(1), Qt::LeftButton);
+    m_fx->enter();
     QCOMPARE(files->count(), 0);
     QCOMPARE(child<PathLabel>("stAntUnterPfad")->text(), QString());
     QVERIFY(view->isHidden());
 
-    // A run from the command line brings the area to the front.
-    QTest::mouseClick(m_main->SBar->item(0), Qt::LeftButton);
-    QVERIFY(!m_main->pAntwort->isVisible());
+    // A run from the command line asks to bring the area to the front.
+    QSignalSpy front(m_panel, &WorkAreaPanel::showRequested);
     m_dialogs.expectQuestion(
         "Die Datei \"a-hh10203-1.zip.3des existiert bereits, soll diese überschrieben werden?",
         Dialogs::Answer::Yes);
-    auto* panel = qobject_cast<AnswerPanel*>(m_main->pAntwort);
+    auto* panel = qobject_cast<AnswerPanel*>(m_panel);
     QVERIFY(panel->area().DecryptAnswerFile(data("Post/a-hh10203-1.zip.3des"), false));
-    QVERIFY(m_main->pAntwort->isVisible());
-    QVERIFY(!m_main->pExport->isVisible());
+    QCOMPARE(front.size(), 1);
     QCOMPARE(files->count(), 1);
     QCOMPARE(files->currentRow(), -1);
     QCOMPARE(child<PathLabel>("stAntUnterPfad")->text(),

@@ -1,7 +1,5 @@
-#include "app/Application.h"
-#include "app/gui/SideBar.h"
-#include "app/uMain.h"
 #include "platform/gui/BusyDialog.h"
+#include "support/PanelFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
 #include "workareas/export/gui/ExportPanel.h"
@@ -37,18 +35,15 @@ private Q_SLOTS:
 private:
     template <typename T> T* child(const char* name) const
     {
-        T* w = m_main->pExport->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return m_fx->template child<T>(name);
     }
     QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
 
     std::unique_ptr<QTemporaryDir> m_app;
     std::unique_ptr<QTemporaryDir> m_data;
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<Application> m_tolvane;
-    TfrmMain* m_main = nullptr;
+    std::unique_ptr<PanelFixture<ExportPanel>> m_fx;
+    ExportPanel* m_panel = nullptr;
 };
 
 void TestExportPanel::init()
@@ -60,17 +55,15 @@ void TestExportPanel::init()
     QVERIFY(QDir(data()).mkpath("Export"));
     QVERIFY(writeKeyFile(m_app->path(), "hh10203", {.desKey = "geheim-123", .exportDir = data("Export/")}));
     QVERIFY(installPackingLibrary(m_app->path()));
-    m_tolvane = std::make_unique<Application>(m_app->filePath("tolvane"), m_dialogs);
-    m_main = &m_tolvane->frmMain();
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main));
-    QTest::mouseClick(m_main->SBar->item(0), Qt::LeftButton);
+    m_fx = std::make_unique<PanelFixture<ExportPanel>>(m_app->path(), m_dialogs);
+    QVERIFY(m_fx->exposed);
+    m_panel = &m_fx->panel;
 }
 
 void TestExportPanel::cleanup()
 {
-    QVERIFY(m_dialogs.scriptDone());
-    m_tolvane.reset();
+    VERIFY_DIALOG_SCRIPT_DONE(m_dialogs);
+    m_fx.reset();
 }
 
 void TestExportPanel::controlsAndCaptions()
@@ -85,7 +78,7 @@ void TestExportPanel::controlsAndCaptions()
              QStringLiteral("Erzeugen der verschlüsselten Transaktionsdatei"));
     QCOMPARE(child<QPushButton>("bitbtnExpOpenDir")->text(), QStringLiteral("Pfad im Explorer öffnen"));
     QStringList labels;
-    for (QLabel* l : m_main->pExport->findChildren<QLabel*>()) {
+    for (QLabel* l : m_panel->findChildren<QLabel*>()) {
         if (l->objectName().isEmpty())
             labels << l->text();
     }
@@ -93,9 +86,9 @@ void TestExportPanel::controlsAndCaptions()
     QCOMPARE(labels, (QStringList{"   Exportquelle", "   Registriernummer", "Ablageverzeichnis",
                                   "Exportdateien", "Transaktionen", "Transaktionsdateien "}));
     // Everything fits the panel beside the side bar.
-    for (QWidget* w : m_main->pExport->findChildren<QWidget*>()) {
-        if (w->isVisibleTo(m_main))
-            QVERIFY2(m_main->pExport->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    for (QWidget* w : m_panel->findChildren<QWidget*>()) {
+        if (w->isVisibleTo(m_panel))
+            QVERIFY2(m_panel->rect().contains(w->geometry()), qPrintable(w->objectName()));
     }
     QCOMPARE(child<QComboBox>("cboxExRegnr")->count(), 1);
     QVERIFY(!child<QComboBox>("cboxExRegnr")->isEditable());
@@ -151,7 +144,7 @@ void TestExportPanel::aWholeExportThroughTheControls()
     QCOMPARE(m_dialogs.texts(),
              QStringList{"Bevor Sie Ihre Exportdateien verschlüsseln, geben Sie bitte einen "
                          "gültigen Ausgabepfad an."});
-    QCOMPARE(m_main->focusWidget(), child<QPushButton>("bitbtnSearchExport"));
+    QCOMPARE(m_panel->focusWidget(), child<QPushButton>("bitbtnSearchExport"));
 
     // An error of a handler reaches the generic box, and the panel goes on.
     QVERIFY(writeAll(data("quelle/Header.txt"), "x"));

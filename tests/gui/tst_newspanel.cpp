@@ -1,6 +1,6 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
-#include "support/WorkAreaFixture.h"
+#include "support/PanelFixture.h"
 #include "workareas/gui/FileDrop.h"
 #include "workareas/gui/PathLabel.h"
 #include "workareas/news/gui/NewsPanel.h"
@@ -38,10 +38,7 @@ private Q_SLOTS:
 private:
     template <typename T> T* child(const char* name) const
     {
-        T* w = m_panel->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return m_fx->template child<T>(name);
     }
     QGroupBox* group(const QString& title) const
     {
@@ -73,14 +70,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_app;
     std::unique_ptr<QTemporaryDir> m_data;
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<WorkAreaFixture> m_fixture;
-    std::unique_ptr<NewsPanel> m_panel;
+    std::unique_ptr<PanelFixture<NewsPanel>> m_fx;
+    WorkAreaFixture* m_fixture = nullptr;
+    NewsPanel* m_panel = nullptr;
 };
 
 void TestNewsPanel::init()
 {
-    m_panel.reset();
-    m_fixture.reset();
+    m_fx.reset();
     m_app = std::make_unique<QTemporaryDir>();
     m_data = std::make_unique<QTemporaryDir>();
     m_dialogs.clear();
@@ -90,21 +87,16 @@ void TestNewsPanel::init()
     QVERIFY(installPackingLibrary(m_app->path()));
     QVERIFY(writeAll(data("quelle/Bericht.txt"), "Bericht\n"));
     QVERIFY(writeAll(data("quelle/Daten.csv"), "a;b\n"));
-    m_fixture = std::make_unique<WorkAreaFixture>(m_app->path(), m_dialogs);
-    m_panel = std::make_unique<NewsPanel>(m_fixture->services);
-    // The size of the panel beside the side bar of the main window.
-    m_panel->setFixedSize(535, 421);
-    m_panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
-    m_panel->resetArea();
-    m_panel->fillRegNrList({"hh10203"});
+    m_fx = std::make_unique<PanelFixture<NewsPanel>>(m_app->path(), m_dialogs);
+    QVERIFY(m_fx->exposed);
+    m_fixture = &m_fx->fixture;
+    m_panel = &m_fx->panel;
 }
 
 void TestNewsPanel::cleanup()
 {
-    QVERIFY(m_dialogs.scriptDone());
-    QVERIFY2(m_dialogs.failures.isEmpty(), qPrintable(m_dialogs.failures.join(u'\n')));
-    m_panel.reset();
+    VERIFY_DIALOG_SCRIPT_DONE(m_dialogs);
+    m_fx.reset();
 }
 
 void TestNewsPanel::controlsAndCaptions()
@@ -139,9 +131,9 @@ void TestNewsPanel::controlsAndCaptions()
 
     // Everything lies inside the panel and inside its group, and no caption is cut.
     for (QWidget* w : m_panel->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(m_panel.get()) || w->isWindow())
+        if (!w->isVisibleTo(m_panel) || w->isWindow())
             continue;
-        const QRect inPanel(w->mapTo(m_panel.get(), QPoint(0, 0)), w->size());
+        const QRect inPanel(w->mapTo(m_panel, QPoint(0, 0)), w->size());
         QVERIFY2(m_panel->rect().contains(inPanel), qPrintable(w->objectName()));
         QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
         if (qobject_cast<QAbstractButton*>(w) || (qobject_cast<QLabel*>(w) && !qobject_cast<PathLabel*>(w)))
