@@ -43,7 +43,8 @@ int main(int argc, char** argv)
         const std::string name = path.filename().string();
         std::printf("%s: ", name.c_str());
         std::fflush(stdout);
-        const std::string result = ostrandFuzzUnpack(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        const std::string result =
+            ostrandFuzzUnpack(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         std::printf("%s\n", result.empty() ? "entpackt" : result.c_str());
         const bool mustFail = name.rfind("damaged-", 0) == 0 || name.rfind("hostile-", 0) == 0 ||
                               name.rfind("unsupported-", 0) == 0;

@@ -171,13 +171,15 @@ std::string notDecryptable(const std::string& archive)
 std::string archiveDamaged(const std::string& archive)
 {
     return "Die Datei " + q(archive) +
-           " ist beschädigt: das Inhaltsverzeichnis des ZIP-Archivs ist fehlerhaft. Es wurde nichts entpackt.";
+           " ist beschädigt: das Inhaltsverzeichnis des ZIP-Archivs ist fehlerhaft. Es wurde nichts "
+           "entpackt.";
 }
 
 std::string archiveIncomplete(const std::string& archive, long long promised, long long found)
 {
-    return "Die Datei " + q(archive) + " ist beschädigt: Einträge laut Inhaltsverzeichnis: " +
-           std::to_string(promised) + ", davon lesbar: " + std::to_string(found) + ". Es wurde nichts entpackt.";
+    return "Die Datei " + q(archive) +
+           " ist beschädigt: Einträge laut Inhaltsverzeichnis: " + std::to_string(promised) +
+           ", davon lesbar: " + std::to_string(found) + ". Es wurde nichts entpackt.";
 }
 
 std::string entryCorrupt(const std::string& archive, const std::string& entry)

@@ -451,7 +451,8 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
     // record in the decrypted content is. From there on every failure is damage to the archive.
     ZipDirectory directory;
     const auto scanned = directory.scan(
-        reader.size(), [&](std::int64_t offset, void* buffer, std::size_t n) { return reader.readAt(offset, buffer, n); },
+        reader.size(),
+        [&](std::int64_t offset, void* buffer, std::size_t n) { return reader.readAt(offset, buffer, n); },
         [&](const ZipDirectory::Entry& entry) -> std::string {
             if (entry.utf8Flag && !isValidUtf8(entry.rawName))
                 return msg::entryNameInvalid(archivePath, withReplacementCharacters(entry.rawName));

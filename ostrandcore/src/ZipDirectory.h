@@ -21,11 +21,11 @@ struct ZipDirectory {
     };
 
     struct Entry {
-        std::string rawName;   // as stored, without conversion
-        bool utf8Flag = false; // general purpose bit 11
+        std::string rawName;     // as stored, without conversion
+        bool utf8Flag = false;   // general purpose bit 11
         std::uint16_t flags = 0; // all general purpose bits
-        unsigned system = 0;   // high byte of "version made by": 0 DOS, 3 Unix, ...
-        unsigned method = 0;   // compression method: 0 stored, 8 deflate, ...
+        unsigned system = 0;     // high byte of "version made by": 0 DOS, 3 Unix, ...
+        unsigned method = 0;     // compression method: 0 stored, 8 deflate, ...
         std::uint32_t crc = 0;
         std::uint64_t compressedSize = 0;
         std::uint64_t size = 0; // uncompressed, from the Zip64 extra field where the record needs it

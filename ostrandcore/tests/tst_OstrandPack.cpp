@@ -424,8 +424,10 @@ void TestOstrandPack::controlCharacterInPassPhrase()
     const QByteArray list = QFile::encodeName(tmp.filePath(QStringLiteral("quelle.txt")));
     const QByteArray baseBytes = QFile::encodeName(base);
 
-    const QString packed = QString::fromUtf8(Pack(nullptr, list.constData(), baseBytes.constData(), passPhrase.constData()));
-    QVERIFY2(packed.contains(QStringLiteral("Steuerzeichen")) && packed.contains(archive), qPrintable(packed));
+    const QString packed =
+        QString::fromUtf8(Pack(nullptr, list.constData(), baseBytes.constData(), passPhrase.constData()));
+    QVERIFY2(packed.contains(QStringLiteral("Steuerzeichen")) && packed.contains(archive),
+             qPrintable(packed));
     QVERIFY(!QFileInfo::exists(archive));
     QVERIFY(leftovers(tmp.path(), true).isEmpty());
 
@@ -477,7 +479,8 @@ void TestOstrandPack::largeFileWithoutSizeIsRefused()
         QSKIP("no readable pseudo-file over 1 MiB here");
     QTemporaryDir tmp;
     const QString result = pack({path}, tmp.filePath(QStringLiteral("archiv")), kPass);
-    QVERIFY2(result.contains(QStringLiteral("\"/proc/kallsyms\" gibt ihre Größe nicht an")), qPrintable(result));
+    QVERIFY2(result.contains(QStringLiteral("\"/proc/kallsyms\" gibt ihre Größe nicht an")),
+             qPrintable(result));
     QVERIFY(leftovers(tmp.path(), true).isEmpty());
 }
 
@@ -502,7 +505,8 @@ void TestOstrandPack::fileGrowingWhilePackedIsRefused()
     const QString result = pack({path}, tmp.filePath(QStringLiteral("archiv")), kPass);
     stop = true;
     appender.join();
-    QVERIFY2(result.contains(QStringLiteral("\"") + path + QStringLiteral("\" hat sich während des Packens verändert")),
+    QVERIFY2(result.contains(QStringLiteral("\"") + path +
+                             QStringLiteral("\" hat sich während des Packens verändert")),
              qPrintable(result));
     QVERIFY(leftovers(tmp.path(), true).isEmpty());
 }
@@ -511,10 +515,10 @@ namespace {
 
 // A run whose temporaries another run must find: a large archive to write or to extract.
 struct LongRun {
-    QString src;       // the large input file
-    QString archive;   // for unpacking: the archive of src
-    QString workDir;   // where the temporaries appear
-    QStringList args;  // ostrand-bench arguments
+    QString src;      // the large input file
+    QString archive;  // for unpacking: the archive of src
+    QString workDir;  // where the temporaries appear
+    QStringList args; // ostrand-bench arguments
 
     LongRun(const QString& root, bool packing)
     {
@@ -537,7 +541,8 @@ struct LongRun {
 
     QString runInThisProcess() const
     {
-        return args[0] == QLatin1String("pack") ? pack({src}, args[1], kPass) : unpack(archive, workDir, kPass);
+        return args[0] == QLatin1String("pack") ? pack({src}, args[1], kPass)
+                                                : unpack(archive, workDir, kPass);
     }
 
     // What the finished run must have produced.
@@ -704,11 +709,11 @@ void TestOstrandPack::onlyDeadOwnersTemporariesAreRemoved()
     const QString tag = pid + QStringLiteral("-0123456789abcdef.tmp");
     const QStringList removed{QStringLiteral("alt.zip.3des.") + tag, QStringLiteral(".ostrand-") + tag};
     const QStringList kept{
-        QStringLiteral("gesperrt.zip.3des.") + tag,                   // its lock is held
-        QStringLiteral("alt.zip.3des.tmp"),                            // no owner in the name
+        QStringLiteral("gesperrt.zip.3des.") + tag, // its lock is held
+        QStringLiteral("alt.zip.3des.tmp"),         // no owner in the name
         QStringLiteral("alt.zip.3des.") + pid + QStringLiteral("-xyz.tmp"),
-        QStringLiteral("notiz.") + tag,                                // not an archive's temporary
-        QStringLiteral(".ostrand-0123456789abcdef.tmp"),               // no process id
+        QStringLiteral("notiz.") + tag,                  // not an archive's temporary
+        QStringLiteral(".ostrand-0123456789abcdef.tmp"), // no process id
         QStringLiteral("datei.ostrand-") + tag,
     };
     writeFile(dir + '/' + removed[0], "halbes Archiv");
@@ -716,7 +721,8 @@ void TestOstrandPack::onlyDeadOwnersTemporariesAreRemoved()
     for (const QString& name : kept)
         writeFile(dir + '/' + name, "bleibt");
     // A folder name where a file is expected and the other way round, and a link to a folder.
-    QVERIFY(QDir().mkpath(dir + QStringLiteral("/ordner.zip.3des.") + pid + QStringLiteral("-fedcba9876543210.tmp")));
+    QVERIFY(QDir().mkpath(dir + QStringLiteral("/ordner.zip.3des.") + pid +
+                          QStringLiteral("-fedcba9876543210.tmp")));
     writeFile(dir + QStringLiteral("/.ostrand-") + pid + QStringLiteral("-fedcba9876543210.tmp"), "Datei");
     writeFile(tmp.filePath(QStringLiteral("fremd/wichtig.txt")), "fremd");
     QVERIFY(QFile::link(tmp.filePath(QStringLiteral("fremd")),

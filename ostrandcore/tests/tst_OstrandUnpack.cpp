@@ -181,8 +181,9 @@ void TestOstrandUnpack::legacyCodePageNames()
         QSKIP("python3 or openssl is not installed");
     QTemporaryDir tmp;
     const QStringList names{QStringLiteral("Übersicht äöü ß.txt"), QStringLiteral("Maßnahmen/Ärzte Öl.csv")};
-    const QString archive = makeArchive(tmp.path(), QStringLiteral("alt"),
-                                        QStringList{QStringLiteral("cp437"), QStringLiteral("%ZIP%")} + names);
+    const QString archive =
+        makeArchive(tmp.path(), QStringLiteral("alt"),
+                    QStringList{QStringLiteral("cp437"), QStringLiteral("%ZIP%")} + names);
     QVERIFY(!archive.isEmpty());
     const QString out = tmp.filePath(QStringLiteral("aus"));
     QCOMPARE(unpack(archive, out, kPass), QString());
@@ -389,8 +390,8 @@ void TestOstrandUnpack::hostileEntries()
     const QString outsideDir = tmp.filePath(QStringLiteral("draussen"));
     writeFile(outsideDir + QStringLiteral("/vorhanden.txt"), "bleibt");
     entries.replace(QStringLiteral("%OUTSIDE%"), outsideDir);
-    const QString archive =
-        makeArchive(tmp.path(), QStringLiteral("feind"), {QStringLiteral("entries"), QStringLiteral("%ZIP%"), entries});
+    const QString archive = makeArchive(tmp.path(), QStringLiteral("feind"),
+                                        {QStringLiteral("entries"), QStringLiteral("%ZIP%"), entries});
     QVERIFY(!archive.isEmpty());
     const auto before = snapshot(tmp.path());
 
@@ -518,12 +519,15 @@ void TestOstrandUnpack::damagedZipInside_data()
         << QStringList{damaged, QStringLiteral("Inhaltsverzeichnis: 2, davon lesbar: 1")};
     QTest::newRow("broken central directory record")
         << QStringLiteral("central-signature") << QStringList{damaged, QStringLiteral("Inhaltsverzeichnis")};
-    QTest::newRow("wrong size of a stored entry") << QStringLiteral("wrong-size-stored") << QStringList{damaged, entry};
+    QTest::newRow("wrong size of a stored entry")
+        << QStringLiteral("wrong-size-stored") << QStringList{damaged, entry};
     QTest::newRow("wrong size of a deflated entry")
         << QStringLiteral("wrong-size-deflated") << QStringList{damaged, entry};
-    QTest::newRow("flipped bit in deflate data") << QStringLiteral("flipped-deflate-bit") << QStringList{damaged, entry};
+    QTest::newRow("flipped bit in deflate data")
+        << QStringLiteral("flipped-deflate-bit") << QStringList{damaged, entry};
     QTest::newRow("UTF-8 flag on a name that is not UTF-8")
-        << QStringLiteral("invalid-utf8-name") << QStringList{damaged, QStringLiteral("kein gültiger UTF-8-Text")};
+        << QStringLiteral("invalid-utf8-name")
+        << QStringList{damaged, QStringLiteral("kein gültiger UTF-8-Text")};
     // An empty file is created without reading its data, so its record must say so throughout.
     QTest::newRow("stored data with the size 0")
         << QStringLiteral("size-zero-stored") << QStringList{damaged, entry};
@@ -533,7 +537,8 @@ void TestOstrandUnpack::damagedZipInside_data()
         << QStringLiteral("character-device") << QStringList{QStringLiteral("\"geraet\""), notRegular};
     QTest::newRow("block device") << QStringLiteral("block-device")
                                   << QStringList{QStringLiteral("\"platte\""), notRegular};
-    QTest::newRow("socket") << QStringLiteral("socket") << QStringList{QStringLiteral("\"sockel\""), notRegular};
+    QTest::newRow("socket") << QStringLiteral("socket")
+                            << QStringList{QStringLiteral("\"sockel\""), notRegular};
 }
 
 void TestOstrandUnpack::damagedZipInside()
@@ -543,8 +548,8 @@ void TestOstrandUnpack::damagedZipInside()
     QFETCH(QString, kind);
     QFETCH(QStringList, fragments);
     QTemporaryDir tmp;
-    const QString archive =
-        makeArchive(tmp.path(), QStringLiteral("kaputt"), {QStringLiteral("damaged"), kind, QStringLiteral("%ZIP%")});
+    const QString archive = makeArchive(tmp.path(), QStringLiteral("kaputt"),
+                                        {QStringLiteral("damaged"), kind, QStringLiteral("%ZIP%")});
     QVERIFY(!archive.isEmpty());
     const auto before = snapshot(tmp.path());
 
@@ -567,8 +572,9 @@ void TestOstrandUnpack::emptyArchive()
     if (!hasTool(python()) || !hasTool(QStringLiteral("openssl")))
         QSKIP("python3 or openssl is not installed");
     QTemporaryDir tmp;
-    const QString archive = makeArchive(tmp.path(), QStringLiteral("leer"),
-                                        {QStringLiteral("damaged"), QStringLiteral("empty"), QStringLiteral("%ZIP%")});
+    const QString archive =
+        makeArchive(tmp.path(), QStringLiteral("leer"),
+                    {QStringLiteral("damaged"), QStringLiteral("empty"), QStringLiteral("%ZIP%")});
     QVERIFY(!archive.isEmpty());
     const QString out = tmp.filePath(QStringLiteral("aus"));
     QCOMPARE(unpack(archive, out, kPass), QString());
@@ -582,8 +588,8 @@ void TestOstrandUnpack::emptyArchive()
 // refused.
 void TestOstrandUnpack::outputFolderBehindSymlink_data()
 {
-    QTest::addColumn<QString>("output");   // below the temporary folder
-    QTest::addColumn<QString>("realDir");  // where the files must land
+    QTest::addColumn<QString>("output");  // below the temporary folder
+    QTest::addColumn<QString>("realDir"); // where the files must land
     QTest::newRow("existing folder through a link") << QStringLiteral("verweis") << QStringLiteral("echt");
     QTest::newRow("new folders below a link")
         << QStringLiteral("verweis/neu/tiefer") << QStringLiteral("echt/neu/tiefer");

@@ -52,7 +52,8 @@ const SideBarEntry kSideBar[] = {
     {TfrmMain::SideBarItem::News, artwork::Icon::News, "Newsdateien",
      "Hier können Sie beliebige Dateien verschlüsseln (Newsdatei erzeugen) bzw. von der "
      "datenentgegennehmenden Stelle empfangene Newsdateien entschlüsseln"},
-    {TfrmMain::SideBarItem::Home, artwork::Icon::Home, "VQZ - HOME", "Kennen Sie unsere neue Homepage schon?"},
+    {TfrmMain::SideBarItem::Home, artwork::Icon::Home, "VQZ - HOME",
+     "Kennen Sie unsere neue Homepage schon?"},
 };
 
 // The work areas: the side-bar item that shows each, its panel, and the first letter (lower
@@ -64,8 +65,7 @@ struct WorkAreaEntry {
     WorkAreaPanel* (*create)(WorkAreaServices& services, QWidget* parent);
     char16_t decryptLetter; // 0: the area decrypts no file from the command line
 };
-template <typename Panel>
-WorkAreaPanel* createPanel(WorkAreaServices& services, QWidget* parent)
+template <typename Panel> WorkAreaPanel* createPanel(WorkAreaServices& services, QWidget* parent)
 {
     return new Panel(services, parent);
 }
@@ -132,14 +132,15 @@ void TfrmMain::setWindows(TfrmStamm* stamm, TfrmInfo* info)
 void TfrmMain::buildUi()
 {
     // A fixed single border: minimize and close, no maximize.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
 
     SBar = new SideBar(QStringLiteral("Bereiche"), this);
     SBar->setGeometry(0, 0, kSideBarWidth, kClientHeight);
     for (const SideBarEntry& entry : kSideBar)
-        SBar->addItem(artwork::icon(entry.icon), QString::fromUtf8(entry.caption), QString::fromUtf8(entry.hint));
+        SBar->addItem(artwork::icon(entry.icon), QString::fromUtf8(entry.caption),
+                      QString::fromUtf8(entry.hint));
     connectGuarded(SBar, &SideBar::itemClicked, this, m_services.dialogs(), &TfrmMain::SBarItemClick);
 
     for (const WorkAreaEntry& entry : kWorkAreas) {
@@ -275,8 +276,8 @@ void TfrmMain::FormShow()
 bool TfrmMain::AskImportKeyFile(const QString& path)
 {
     Dialogs& dialogs = m_services.dialogs();
-    if (!dialogs.confirm(QStringLiteral("Möchten Sie die ausgewählte Keydatei [") + path
-                         + QStringLiteral("] in der Anwendung \"Tolvane\" einlesen?")))
+    if (!dialogs.confirm(QStringLiteral("Möchten Sie die ausgewählte Keydatei [") + path +
+                         QStringLiteral("] in der Anwendung \"Tolvane\" einlesen?")))
         return false;
     if (!m_frmStamm || !m_frmStamm->keys().ImportKeyFile(path)) {
         dialogs.error(QStringLiteral("Die Key-Datei konnte nicht eingelesen werden."));

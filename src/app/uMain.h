@@ -27,7 +27,8 @@ public:
 
     // exeName is the full path of the executable, whose version the caption shows. The settings
     // file is the one the services use; it is flushed when the window goes.
-    TfrmMain(const QString& exeName, ProfileFile& settings, WorkAreaServices& services, QWidget* parent = nullptr);
+    TfrmMain(const QString& exeName, ProfileFile& settings, WorkAreaServices& services,
+             QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // The two other windows of the run, created right after this one.

@@ -2,8 +2,8 @@
 
 #include "cli/CliContext.h"
 #include "masterdata/uclassStamm.h"
-#include "platform/FileError.h"
 #include "platform/AppDirs.h"
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
 
 #include <QCoreApplication>

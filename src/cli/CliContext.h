@@ -21,10 +21,10 @@ struct CliContext {
     // dirs.dataDir holds the key files and tolvane.ini, dirs.libraryDir the packing library.
     CliContext(const AppDirs& dirs, ConsoleDialogs::Policy policy);
 
-    QStringList positional;            // after the command words
-    QMap<QString, QString> values;     // --root DIR and the like
-    QStringList flags;                 // --show-passphrase and the like
-    QString appDir;                    // with trailing separator
+    QStringList positional;        // after the command words
+    QMap<QString, QString> values; // --root DIR and the like
+    QStringList flags;             // --show-passphrase and the like
+    QString appDir;                // with trailing separator
     ConsoleDialogs dialogs;
     QTextStream out;
 

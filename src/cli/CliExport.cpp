@@ -2,7 +2,6 @@
 #include "cli/CliContext.h"
 #include "workareas/export/ExportArea.h"
 
-
 namespace tolvane::cli {
 
 // "export REGNR FILE... [--target DIR]": the export area's selection and generation, driven

@@ -48,8 +48,9 @@ int keysList(CliContext& context)
     for (int i = 0; i < store.FCount(); ++i) {
         const TStamm& rec = store.record(i);
         warnIfExposed(context, rec);
-        context.out << QStringList{rec.FRegNr,         rec.FKeyFileName,      issuedText(rec),
-                                   standText(rec.FKey.KeyDate()), rec.FDirs.VRootDir(), rec.FDirs.VExport(),
+        context.out << QStringList{rec.FRegNr,           rec.FKeyFileName,
+                                   issuedText(rec),      standText(rec.FKey.KeyDate()),
+                                   rec.FDirs.VRootDir(), rec.FDirs.VExport(),
                                    rec.FDirs.VAntwort(), rec.FDirs.VNews()}
                            .join(u'\t')
                     << Qt::endl;
@@ -64,7 +65,8 @@ const TStamm* findRecord(CliContext& context, const QString& regNr)
     MasterDataStore& store = context.store();
     const int index = store.FindRegNr(regNr);
     if (index < 0) {
-        context.dialogs.error(QStringLiteral("Zur Registriernummer \"%1\" gibt es keine Keydatei.").arg(regNr));
+        context.dialogs.error(
+            QStringLiteral("Zur Registriernummer \"%1\" gibt es keine Keydatei.").arg(regNr));
         return nullptr;
     }
     return &store.record(index);
@@ -80,9 +82,9 @@ int keysShow(CliContext& context, const QString& regNr)
     out << "Keydatei:         " << rec->FAppDir + rec->FKeyFileName << Qt::endl;
     out << "Art:              " << issuedText(*rec) << Qt::endl;
     out << "Passphrase:       "
-        << (context.hasFlag("--show-passphrase") ? rec->FKey.DesKey()
-                                                 : (rec->FKey.DesKey().isEmpty() ? QStringLiteral("(leer)")
-                                                                                 : QStringLiteral("(verborgen)")))
+        << (context.hasFlag("--show-passphrase")
+                ? rec->FKey.DesKey()
+                : (rec->FKey.DesKey().isEmpty() ? QStringLiteral("(leer)") : QStringLiteral("(verborgen)")))
         << Qt::endl;
     out << "Passphrase-" << standText(rec->FKey.KeyDate()) << Qt::endl;
     out << "Verzeichnisse-" << standText(rec->FDirs.DirsDate()) << Qt::endl;

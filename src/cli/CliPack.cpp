@@ -50,7 +50,7 @@ std::optional<QString> passPhrase(CliContext& context, int& exitCode)
     if (!phrase) {
         exitCode = refused ? Failed
                            : context.usage(QStringLiteral(
-                               "Keine Passphrase: --passphrase-stdin angeben oder im Terminal eingeben."));
+                                 "Keine Passphrase: --passphrase-stdin angeben oder im Terminal eingeben."));
         return std::nullopt;
     }
     const PassPhraseBytes bytes = passPhraseBytes(*phrase);
@@ -93,8 +93,8 @@ int runPack(CliContext& context, const QStringList& words)
         return exitCode;
     // Nothing is deleted beforehand: the library writes a temporary file and puts it in place of
     // the old archive only when packing succeeded, so a failure keeps the old one.
-    if (QFileInfo::exists(target)
-        && !context.dialogs.confirm(
+    if (QFileInfo::exists(target) &&
+        !context.dialogs.confirm(
             QStringLiteral("Die Datei \"%1\" existiert bereits. Soll sie ersetzt werden?").arg(target)))
         return Failed;
     if (!context.packer().pack(base, *phrase, files, BusyActivity{fs::fileName(target), {}, true}).done())
@@ -117,7 +117,9 @@ int runUnpack(CliContext& context, const QStringList& words)
     const auto phrase = passPhrase(context, exitCode);
     if (!phrase)
         return exitCode;
-    if (!context.packer().unpack(archive, outDir, *phrase, BusyActivity{fs::fileName(archive), {}, false}).done())
+    if (!context.packer()
+             .unpack(archive, outDir, *phrase, BusyActivity{fs::fileName(archive), {}, false})
+             .done())
         return Failed;
     context.out << outDir << Qt::endl;
     return Success;

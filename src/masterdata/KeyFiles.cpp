@@ -157,9 +157,9 @@ bool retireKeyFile(const QString& keyPath, const QString& appDir, Dialogs& dialo
             *movedTo = target;
         return true;
     }
-    dialogs.error(QStringLiteral("Die Key-Datei \"") + keyPath + QStringLiteral("\" konnte nicht nach \"") + target
-                  + QStringLiteral("\" verschoben werden (") + error
-                  + QStringLiteral("). Sie bleibt im Anwendungsverzeichnis."));
+    dialogs.error(QStringLiteral("Die Key-Datei \"") + keyPath + QStringLiteral("\" konnte nicht nach \"") +
+                  target + QStringLiteral("\" verschoben werden (") + error +
+                  QStringLiteral("). Sie bleibt im Anwendungsverzeichnis."));
     return false;
 }
 

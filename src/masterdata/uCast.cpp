@@ -45,8 +45,8 @@ struct TCast::Cipher {
     Block iv{};
     Block chain{};
     bool initialised = false;
-    CtxPtr cbc;  // CBC over whole blocks, in the direction of the operation
-    CtxPtr ecb;  // single-block encryption, for the IV and the final partial block
+    CtxPtr cbc; // CBC over whole blocks, in the direction of the operation
+    CtxPtr ecb; // single-block encryption, for the IV and the final partial block
 
     void wipe()
     {
@@ -69,7 +69,8 @@ struct TCast::Cipher {
         if (initialised)
             wipe();
         unsigned char hash[SHA_DIGEST_LENGTH];
-        if (!SHA1(reinterpret_cast<const unsigned char*>(passPhrase.constData()), size_t(passPhrase.size()), hash))
+        if (!SHA1(reinterpret_cast<const unsigned char*>(passPhrase.constData()), size_t(passPhrase.size()),
+                  hash))
             return false;
         std::memset(key, 0, sizeof key);
         std::memcpy(key, hash, sizeof hash);
@@ -85,10 +86,8 @@ struct TCast::Cipher {
         chain = iv;
 
         cbc.reset(EVP_CIPHER_CTX_new());
-        if (!cbc
-            || EVP_CipherInit_ex(cbc.get(), EVP_des_ede3_cbc(), nullptr, key, iv.data(),
-                                 direction == Direction::Encrypt ? 1 : 0)
-                   != 1)
+        if (!cbc || EVP_CipherInit_ex(cbc.get(), EVP_des_ede3_cbc(), nullptr, key, iv.data(),
+                                      direction == Direction::Encrypt ? 1 : 0) != 1)
             return false;
         EVP_CIPHER_CTX_set_padding(cbc.get(), 0);
         initialised = true;
@@ -96,7 +95,8 @@ struct TCast::Cipher {
     }
 };
 
-TCast::TCast() : FCipher(std::make_unique<Cipher>()), FPassPhrase(QByteArrayLiteral("5c1e0b9d7a3f28e64b0c9a71"))
+TCast::TCast()
+    : FCipher(std::make_unique<Cipher>()), FPassPhrase(QByteArrayLiteral("5c1e0b9d7a3f28e64b0c9a71"))
 {
 }
 
@@ -163,12 +163,12 @@ void TCast::run(Direction direction, const QString& source, QIODevice* sourceDev
 {
     errorText.clear();
     auto cannotOpen = [&](const QString& reason) {
-        errorText = QStringLiteral("Datei ") + nativePath(source) + QStringLiteral(" kann nicht geöffnet werden. ")
-                    + reason;
+        errorText = QStringLiteral("Datei ") + nativePath(source) +
+                    QStringLiteral(" kann nicht geöffnet werden. ") + reason;
     };
     auto cannotCreate = [&](const QString& reason) {
-        errorText = QStringLiteral("Datei \"") + nativePath(dest) + QStringLiteral("\" kann nicht erstellt werden. ")
-                    + reason;
+        errorText = QStringLiteral("Datei \"") + nativePath(dest) +
+                    QStringLiteral("\" kann nicht erstellt werden. ") + reason;
     };
 
     QFile sourceFile;
@@ -177,7 +177,8 @@ void TCast::run(Direction direction, const QString& source, QIODevice* sourceDev
         sourceFile.setFileName(source);
         errno = 0;
         if (!QFileInfo(source).isFile() || !sourceFile.open(QIODevice::ReadOnly)) {
-            cannotOpen(QFileInfo::exists(source) ? osText(sourceFile.errorString()) : fs::systemErrorText(ENOENT));
+            cannotOpen(QFileInfo::exists(source) ? osText(sourceFile.errorString())
+                                                 : fs::systemErrorText(ENOENT));
             return;
         }
         in = &sourceFile;

@@ -49,11 +49,14 @@ QString fromLibrary(const char* text)
 #endif
 }
 
-const QString kPackNotFound = QStringLiteral("Function \"Pack\" oder Dll \"Ostrandcore.dll\" nicht gefunden.");
-const QString kUnPackNotFound = QStringLiteral("Function \"UnPack \" oder dll \"Ostrandcore.dll\" nicht gefunden.");
+const QString kPackNotFound =
+    QStringLiteral("Function \"Pack\" oder Dll \"Ostrandcore.dll\" nicht gefunden.");
+const QString kUnPackNotFound =
+    QStringLiteral("Function \"UnPack \" oder dll \"Ostrandcore.dll\" nicht gefunden.");
 QString callFailed(const char* function)
 {
-    return QStringLiteral("Beim Aufruf der Funktion \"%1\" der Ostrandcore.dll ist ein \r\nFehler aufgetreten.")
+    return QStringLiteral(
+               "Beim Aufruf der Funktion \"%1\" der Ostrandcore.dll ist ein \r\nFehler aufgetreten.")
         .arg(QLatin1String(function));
 }
 
@@ -106,7 +109,8 @@ bool PackingBridge::callLibrary(const char* symbol, const QString& notFound, con
     return true;
 }
 
-PackingBridge::PackingBridge(QString appDir, Dialogs& dialogs) : m_appDir(fs::withSeparator(appDir)), m_dialogs(dialogs)
+PackingBridge::PackingBridge(QString appDir, Dialogs& dialogs)
+    : m_appDir(fs::withSeparator(appDir)), m_dialogs(dialogs)
 {
 }
 
@@ -133,11 +137,11 @@ bool PackingBridge::PackFiles(const QString& archiveBase, const QString& passPhr
     // The library splits its file list at ";", so such a path would pack other files.
     for (const QString& file : files) {
         if (file.contains(u';')) {
-            m_dialogs.error(QStringLiteral("Die Datei \"") + file
-                            + QStringLiteral("\" kann nicht verpackt werden: ihr Pfad enthält ein Semikolon "
-                                             "(\";\"), das die Packbibliothek als Trennzeichen zwischen "
-                                             "Dateien liest. Bitte benennen Sie die Datei oder ihren Ordner "
-                                             "um."));
+            m_dialogs.error(QStringLiteral("Die Datei \"") + file +
+                            QStringLiteral("\" kann nicht verpackt werden: ihr Pfad enthält ein Semikolon "
+                                           "(\";\"), das die Packbibliothek als Trennzeichen zwischen "
+                                           "Dateien liest. Bitte benennen Sie die Datei oder ihren Ordner "
+                                           "um."));
             return false;
         }
     }
@@ -148,15 +152,14 @@ bool PackingBridge::PackFiles(const QString& archiveBase, const QString& passPhr
     const QByteArray base = toLibrary(archiveBase);
     BusyActivity packing = activity;
     packing.packing = true;
-    return callLibrary<OstrandPackFn>("Pack", kPackNotFound, packing, errorText,
-                                      [&](OstrandPackFn fn) {
-                                          return fn(nullptr, list.constData(), base.constData(),
-                                                    phrase.constData());
-                                      });
+    return callLibrary<OstrandPackFn>("Pack", kPackNotFound, packing, errorText, [&](OstrandPackFn fn) {
+        return fn(nullptr, list.constData(), base.constData(), phrase.constData());
+    });
 }
 
-bool PackingBridge::UnpackArchive(const QString& outputDir, const QString& passPhrase, const QString& archivePath,
-                                  QString& errorText, const BusyActivity& activity)
+bool PackingBridge::UnpackArchive(const QString& outputDir, const QString& passPhrase,
+                                  const QString& archivePath, QString& errorText,
+                                  const BusyActivity& activity)
 {
     errorText.clear();
     QByteArray phrase;
@@ -166,10 +169,9 @@ bool PackingBridge::UnpackArchive(const QString& outputDir, const QString& passP
     const QByteArray out = toLibrary(outputDir);
     BusyActivity unpacking = activity;
     unpacking.packing = false;
-    return callLibrary<OstrandUnPackFn>("UnPack", kUnPackNotFound, unpacking, errorText,
-                                        [&](OstrandUnPackFn fn) {
-                                            return fn(archive.constData(), out.constData(), phrase.constData());
-                                        });
+    return callLibrary<OstrandUnPackFn>(
+        "UnPack", kUnPackNotFound, unpacking, errorText,
+        [&](OstrandUnPackFn fn) { return fn(archive.constData(), out.constData(), phrase.constData()); });
 }
 
 LibraryResult PackingBridge::resultOf(bool called, const QString& errorText)
@@ -182,8 +184,8 @@ LibraryResult PackingBridge::resultOf(bool called, const QString& errorText)
     return {LibraryResult::Status::Refused, errorText};
 }
 
-LibraryResult PackingBridge::pack(const QString& archiveBase, const QString& passPhrase, const QStringList& files,
-                                  const BusyActivity& activity)
+LibraryResult PackingBridge::pack(const QString& archiveBase, const QString& passPhrase,
+                                  const QStringList& files, const BusyActivity& activity)
 {
     QString errorText;
     const bool called = PackFiles(archiveBase, passPhrase, files, errorText, activity);

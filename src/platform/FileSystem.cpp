@@ -82,9 +82,9 @@ QStringList listNames(const QString& dir, const QString& pattern)
         return {};
     QDir d(dir);
     // Without QDir::CaseSensitive the name filters ignore letter case, as Windows does.
-    const QStringList names = d.entryList(QStringList{pattern},
-                                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Unsorted);
+    const QStringList names =
+        d.entryList(QStringList{pattern},
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList sorted = names;
     sortNames(sorted);
     return sorted;
@@ -237,7 +237,8 @@ bool sameFile(const QString& a, const QString& b)
     const QByteArray eb = QFile::encodeName(b);
     if (::stat(ea.constData(), &sa) == 0 && ::stat(eb.constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 #else
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath())
                .compare(QDir::cleanPath(QFileInfo(b).absoluteFilePath()), Qt::CaseInsensitive) == 0;

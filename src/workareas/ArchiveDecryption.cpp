@@ -3,8 +3,8 @@
 #include "masterdata/MasterDataStore.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
-#include "workareas/WorkAreaServices.h"
 #include "workareas/FileNameRules.h"
+#include "workareas/WorkAreaServices.h"
 
 namespace tolvane {
 

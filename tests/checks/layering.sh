@@ -3,7 +3,8 @@
 # - every message box and file dialog is shown through the Dialogs interface (QtDialogs);
 # - the build lists its files (no globbing in a CMakeLists.txt);
 # - the core library holds nothing of the widgets and nothing of the command line;
-# - the main window names no control of a work area.
+# - the main window names no control of a work area, and no area class outside its one table;
+# - the platform layer depends on nothing above it.
 #   layering.sh PROJECT_DIR CORE_LIBRARY
 set -uo pipefail
 project="$1"
@@ -33,6 +34,15 @@ $cli"
 controls=$(grep -n -E '"(cbox|lb|st|sl|ed|bitbtn|ckbox|OD|SD)[A-Z][A-Za-z]*"' "$project"/src/app/uMain.* || true)
 [ -z "$controls" ] || fail "the main window names a control of a work area:
 $controls"
+
+areas=$(grep -n -E '\b(Export|Answer|News)(Area|Panel)\b' "$project"/src/app/uMain.* \
+        | grep -v -E '#include "workareas/|createPanel<(Export|Answer|News)Panel>' || true)
+[ -z "$areas" ] || fail "the main window names a work area outside its table:
+$areas"
+
+upward=$(grep -rn -E '#include "(packer|masterdata|workareas|cli|app)/' "$project/src/platform" || true)
+[ -z "$upward" ] || fail "the platform layer includes a layer above it:
+$upward"
 
 [ "$failed" -eq 0 ] && echo "layering: sources, build files, core symbols and the main window checked"
 exit "$failed"

@@ -133,8 +133,8 @@ void TestCli::packAndUnpack()
         QSKIP("the packing library is not built");
     QTemporaryDir work;
     const auto pack = [&](const QString& answer, const QStringList& files) {
-        return runCli(QStringList{"--app-dir", app(), answer, "pack", work.filePath("t-hh10203-4")} + files
-                          + QStringList{"--passphrase-stdin"},
+        return runCli(QStringList{"--app-dir", app(), answer, "pack", work.filePath("t-hh10203-4")} + files +
+                          QStringList{"--passphrase-stdin"},
                       "geheim123\n");
     };
     const auto unpack = [&](const QString& out, const QByteArray& phrase) {
@@ -146,7 +146,8 @@ void TestCli::packAndUnpack()
     QVERIFY(writeAll(work.filePath("Header.4"), "Kopf"));
     Result r = pack("--no", {work.filePath("Header.4")});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, QStringLiteral("Fehler: Function \"Pack\" oder Dll \"Ostrandcore.dll\" nicht gefunden.\n"));
+    QCOMPARE(r.err,
+             QStringLiteral("Fehler: Function \"Pack\" oder Dll \"Ostrandcore.dll\" nicht gefunden.\n"));
 
     QVERIFY(QFile::copy(lib, m_app->filePath(kLibrary)));
     QVERIFY(QDir(work.path()).mkpath("sub/tiefer"));
@@ -184,13 +185,15 @@ void TestCli::keysNew_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
-    QTest::newRow("trimmed and lower-cased") << "  HH10205 " << 0 << "hh10205.key" << "";
+    QTest::newRow("trimmed and lower-cased") << "  HH10205 " << 0 << "hh10205.key"
+                                             << "";
     QTest::newRow("too short") << "hh1020" << 1 << ""
                                << "Informationen: Die eingegeben Registriernummer \"hh1020\" - (Ländercode + "
                                   "Registriercode) muß 7-stellig sein.\n";
-    QTest::newRow("too long") << "hh102055" << 1 << ""
-                              << "Informationen: Die eingegeben Registriernummer \"hh102055\" - (Ländercode + "
-                                 "Registriercode) muß 7-stellig sein.\n";
+    QTest::newRow("too long")
+        << "hh102055" << 1 << ""
+        << "Informationen: Die eingegeben Registriernummer \"hh102055\" - (Ländercode + "
+           "Registriercode) muß 7-stellig sein.\n";
 }
 
 void TestCli::keysNew()
@@ -222,7 +225,8 @@ void TestCli::keysSetFollowsTheKeyWindowRules()
                                    "Verschlüsselungscode an.\n"));
     QCOMPARE(readAll(m_app->filePath("hh10203.key")), emptyRecord);
 
-    r = runCli({"--app-dir", app(), "keys", "set", "hh10203", "--passphrase-stdin", "--root", app()}, "12345678\n");
+    r = runCli({"--app-dir", app(), "keys", "set", "hh10203", "--passphrase-stdin", "--root", app()},
+               "12345678\n");
     QCOMPARE(r.code, 0);
     r = runCli({"--app-dir", app(), "keys", "show", "hh10203", "--show-passphrase"});
     QVERIFY(r.out.contains("Passphrase:       12345678\n"));
@@ -233,7 +237,8 @@ void TestCli::keysSetFollowsTheKeyWindowRules()
     // A missing directory stops the save; changing only a directory keeps the pass phrase date.
     r = runCli({"--app-dir", app(), "keys", "set", "hh10203", "--news", app() + "/fehlt"});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, "Fehler: Das angegebene Verzeichnis \"" + app() + "/fehlt/\" existiert nicht. Bitte prüfen Sie dies.\n");
+    QCOMPARE(r.err, "Fehler: Das angegebene Verzeichnis \"" + app() +
+                        "/fehlt/\" existiert nicht. Bitte prüfen Sie dies.\n");
     QTest::qWait(1100);
     QVERIFY(QDir(app()).mkdir("News"));
     QCOMPARE(runCli({"--app-dir", app(), "keys", "set", "hh10203", "--news", app() + "/News"}).code, 0);
@@ -246,7 +251,8 @@ void TestCli::keysSetFollowsTheKeyWindowRules()
     const QByteArray issued = readAll(m_app->filePath("issued1.key"));
     r = runCli({"--app-dir", app(), "keys", "set", "vq00001", "--passphrase-stdin"}, "anderesPasswort\n");
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, QStringLiteral("Fehler: Die Passphrase einer VQZ-Keydatei kann nicht geändert werden.\n"));
+    QCOMPARE(r.err,
+             QStringLiteral("Fehler: Die Passphrase einer VQZ-Keydatei kann nicht geändert werden.\n"));
     QCOMPARE(readAll(m_app->filePath("issued1.key")), issued);
 }
 
@@ -303,19 +309,18 @@ void TestCli::passPhraseFromStdin()
                        work.filePath("Header.4"), "--passphrase-stdin"},
                       input);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message.isEmpty()
-                        ? "Bestätigung: Die Datei \"" + archive
-                              + "\" existiert bereits. Soll sie ersetzt werden?\n-> Ja (--yes)\n"
-                                "Fehler: null|"
-                              + work.filePath("Header.4") + "|" + work.filePath("t-hh10203-4") + "|" + bytes
-                              + "\n"
-                        : "Fehler: " + message + "\n");
+    QCOMPARE(r.err, message.isEmpty() ? "Bestätigung: Die Datei \"" + archive +
+                                            "\" existiert bereits. Soll sie ersetzt werden?\n-> Ja (--yes)\n"
+                                            "Fehler: null|" +
+                                            work.filePath("Header.4") + "|" + work.filePath("t-hh10203-4") +
+                                            "|" + bytes + "\n"
+                                      : "Fehler: " + message + "\n");
     r = runCli(
         {"--app-dir", app(), "unpack", work.filePath("Header.4"), work.filePath("aus"), "--passphrase-stdin"},
         input);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message.isEmpty() ? "Fehler: " + work.filePath("Header.4") + "|" + work.filePath("aus")
-                                            + "|" + bytes + "\n"
+    QCOMPARE(r.err, message.isEmpty() ? "Fehler: " + work.filePath("Header.4") + "|" + work.filePath("aus") +
+                                            "|" + bytes + "\n"
                                       : "Fehler: " + message + "\n");
 
     // keys set: the key window's rules, and the record holds the same bytes.
@@ -367,14 +372,14 @@ void TestCli::packKeepsTheOldArchive()
         "geheim123\n");
     QCOMPARE(r.code, 1);
     if (input == u"Header.4") {
-        QCOMPARE(r.err, "Bestätigung: Die Datei \"" + archive
-                            + "\" existiert bereits. Soll sie ersetzt werden?\n"
-                              "-> Ja (--yes)\nFehler: null|"
-                            + file + "|" + work.filePath("t-hh10203-4") + "|67656865696d313233\n");
+        QCOMPARE(r.err, "Bestätigung: Die Datei \"" + archive +
+                            "\" existiert bereits. Soll sie ersetzt werden?\n"
+                            "-> Ja (--yes)\nFehler: null|" +
+                            file + "|" + work.filePath("t-hh10203-4") + "|67656865696d313233\n");
     } else {
         QCOMPARE(r.err,
-                 "Fehler: Die Datei \"" + file + "\" ist das Archiv \"" + archive
-                     + "\", das geschrieben werden soll. Ein Archiv kann nicht sich selbst enthalten.\n");
+                 "Fehler: Die Datei \"" + file + "\" ist das Archiv \"" + archive +
+                     "\", das geschrieben werden soll. Ein Archiv kann nicht sich selbst enthalten.\n");
     }
     QCOMPARE(readAll(archive), QByteArray("altes Archiv"));
 }
@@ -425,12 +430,12 @@ void TestCli::undecodableFileNameIsNamed()
                                   dir + "/ok.4", name, "--passphrase-stdin"});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err,
-             "Fehler: Der Aufrufparameter \"" + work.path()
-                 + "/M\\xE4ller.4\" ist kein gültiger Text in der "
-                   "Zeichenkodierung UTF-8: das Byte 0xE4 an Stelle "
-                 + QString::number(dir.size() + 3)
-                 + " bildet kein Zeichen. tolvane-cli kann solche Datei- und Ordnernamen nicht verarbeiten; "
-                   "bitte benennen Sie die Datei oder den Ordner um.\n");
+             "Fehler: Der Aufrufparameter \"" + work.path() +
+                 "/M\\xE4ller.4\" ist kein gültiger Text in der "
+                 "Zeichenkodierung UTF-8: das Byte 0xE4 an Stelle " +
+                 QString::number(dir.size() + 3) +
+                 " bildet kein Zeichen. tolvane-cli kann solche Datei- und Ordnernamen nicht verarbeiten; "
+                 "bitte benennen Sie die Datei oder den Ordner um.\n");
     QVERIFY(!QFile::exists(work.filePath("t-hh10203-4.zip.3des")));
     QCOMPARE(::unlink(name.constData()), 0); // QTemporaryDir cannot name it either
 }
@@ -450,9 +455,14 @@ void TestCli::noPlainRecordIsEverWritten()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     p.setProcessEnvironment(env);
-    p.start("strace", {"-f", "-e", "trace=write,pwrite64,writev", "-s", "100000", "-xx", "-o", trace,
-                       TOLVANE_BIN_DIR "/tolvane-cli", "--app-dir", app(), "keys", "set", "hh10203", "--root", app(),
-                       "--export", app() + "/Export", "--answer", app(), "--news", app()});
+    p.start("strace", {"-f",        "-e",       "trace=write,pwrite64,writev",
+                       "-s",        "100000",   "-xx",
+                       "-o",        trace,      TOLVANE_BIN_DIR "/tolvane-cli",
+                       "--app-dir", app(),      "keys",
+                       "set",       "hh10203",  "--root",
+                       app(),       "--export", app() + "/Export",
+                       "--answer",  app(),      "--news",
+                       app()});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     const QByteArray log = readAll(trace);

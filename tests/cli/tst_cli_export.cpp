@@ -83,8 +83,8 @@ void TestCliExport::laterFailureKeepsTheRecordOfEarlierTransactions()
     const CliResult r = cli({"export", "hh10203", data("quelle/Header.4"), data("quelle/Header.5")});
     QCOMPARE(r.code, 1);
     // The second transaction file is written too; it has no archive folder.
-    QCOMPARE(r.out, data("Export/t-hh10203-4.zip.3des") + '\t' + data("Export/v_t-hh10203-4.zip.3des") + '\n' +
-                        data("Export/t-hh10203-5.zip.3des") + "\t\n");
+    QCOMPARE(r.out, data("Export/t-hh10203-4.zip.3des") + '\t' + data("Export/v_t-hh10203-4.zip.3des") +
+                        '\n' + data("Export/t-hh10203-5.zip.3des") + "\t\n");
     QVERIFY2(r.err.contains("E/A-Fehler 183"), qPrintable(r.err));
     QCOMPARE(filesBelow(data("Export/v_t-hh10203-4.zip.3des")).keys(), (QStringList{"Daten.4", "Header.4"}));
 }

@@ -71,9 +71,10 @@ void TestCliKeyFiles::importAsksBeforeReplacing()
     const QString newer = m_outside->filePath("hh10203.key");
     const Result r = cli({answer, "keys", "import", newer, m_outside->filePath("hh10204.key")});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.err, QStringLiteral("Bestätigung: Die zu importierende Stammdatei existiert bereits, soll diese "
-                                   "wirklich überschrieben werden?\n")
-                        + (replaced ? "-> Ja (--yes)\n" : "-> Nein (--no)\n"));
+    QCOMPARE(r.err,
+             QStringLiteral("Bestätigung: Die zu importierende Stammdatei existiert bereits, soll diese "
+                            "wirklich überschrieben werden?\n") +
+                 (replaced ? "-> Ja (--yes)\n" : "-> Nein (--no)\n"));
     QCOMPARE(readAll(app("hh10203.key")), replaced ? readAll(newer) : existing);
     QCOMPARE(readAll(app("hh10204.key")), readAll(m_outside->filePath("hh10204.key")));
     QCOMPARE(r.out, app("hh10203.key") + '\n' + app("hh10204.key") + '\n');
@@ -86,7 +87,8 @@ void TestCliKeyFiles::importOfAFileThatDoesNotLoadFails()
     QVERIFY(QFile::rename(m_outside->filePath("hh10203.key"), m_outside->filePath("backup.key")));
     Result r = cli({"keys", "import", m_outside->filePath("backup.key")});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains("stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen"),
+             qPrintable(r.err));
     QVERIFY(!QFile::exists(app("backup.key")));
     QVERIFY(QFile::exists(m_outside->filePath("backup.key")));
 
@@ -116,8 +118,9 @@ void TestCliKeyFiles::exportFollowsTheNameRule()
         QCOMPARE(readAll(target), readAll(app("hh10203.key")));
         QCOMPARE(r.out, target + '\n');
     } else {
-        QCOMPARE(r.err, QStringLiteral("Informationen: Die Datei konnte nicht exportiert werden, da kein korrekter "
-                                       "Dateinname angegeben wurde.\n"));
+        QCOMPARE(r.err,
+                 QStringLiteral("Informationen: Die Datei konnte nicht exportiert werden, da kein korrekter "
+                                "Dateinname angegeben wurde.\n"));
         QVERIFY(QDir(m_outside->path()).isEmpty());
     }
     QCOMPARE(cli({"keys", "export", "xx99999", target}).code, 1);

@@ -4,8 +4,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
 #include "support/WorkAreaFixture.h"
-#include "workareas/WorkAreaServices.h"
 #include "workareas/ArchiveDecryption.h"
+#include "workareas/WorkAreaServices.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,11 +21,12 @@ using Field = KeyManager::Field;
 using Controls = KeyManager::Controls;
 using Answer = Dialogs::Answer;
 
-const QString kNewQuestion = QStringLiteral(
-    "Hinweis: Wenn die VQZ Ihre datenentgegennehmende Stelle ist, erhalten Sie die Keydatei als registrierter "
-    "Kunde per Email. Wollen Sie fortfahren?");
+const QString kNewQuestion = QStringLiteral("Hinweis: Wenn die VQZ Ihre datenentgegennehmende Stelle ist, "
+                                            "erhalten Sie die Keydatei als registrierter "
+                                            "Kunde per Email. Wollen Sie fortfahren?");
 const QString kNewPrompt = QStringLiteral("Bitte geben Sie Ihre neue Registriernummer ein (z.B. vq12345).");
-const QString kShortKey = QStringLiteral("Bitte geben Sie mindestens 8 zeichen für den Verschlüsselungscode an.");
+const QString kShortKey =
+    QStringLiteral("Bitte geben Sie mindestens 8 zeichen für den Verschlüsselungscode an.");
 const QString kNotWindows1252 = QStringLiteral("Die Passphrase enthält das Zeichen %1, das im Zeichensatz "
                                                "Windows-1252 nicht vorkommt. Die Passphrase wird in "
                                                "diesem Zeichensatz gespeichert und zur Verschlüsselung "
@@ -326,7 +327,8 @@ void TestKeyManager::changeFlagsAndDates()
         QVERIFY(rec->FDirs.DirsDate() >= before);
     else
         QCOMPARE(rec->FDirs.DirsDate(), kOldDate);
-    QCOMPARE(rec->FKey.DesKey(), changeKey ? QStringLiteral("neues-geheimnis") : QStringLiteral("geheim-123"));
+    QCOMPARE(rec->FKey.DesKey(),
+             changeKey ? QStringLiteral("neues-geheimnis") : QStringLiteral("geheim-123"));
     QCOMPARE(rec->FDirs.VExport(), changeDirs ? appDir() : QString());
     // The shown record says the same.
     if (!changeKey)
@@ -378,16 +380,21 @@ void TestKeyManager::newRecord_data()
     QTest::addColumn<std::optional<QString>>("input");
     QTest::addColumn<QString>("created"); // empty: nothing created
     QTest::addColumn<QString>("message");
-    QTest::newRow("blanks and capitals") << true << std::optional<QString>(" HH10205  ") << "hh10205" << "";
-    QTest::newRow("six characters") << true << std::optional<QString>("hh1020") << ""
-                                    << "Die eingegeben Registriernummer \"hh1020\" - (Ländercode + Registriercode) "
-                                       "muß 7-stellig sein.";
+    QTest::newRow("blanks and capitals") << true << std::optional<QString>(" HH10205  ") << "hh10205"
+                                         << "";
+    QTest::newRow("six characters")
+        << true << std::optional<QString>("hh1020") << ""
+        << "Die eingegeben Registriernummer \"hh1020\" - (Ländercode + Registriercode) "
+           "muß 7-stellig sein.";
     QTest::newRow("eight characters") << true << std::optional<QString>(" HH102055") << ""
                                       << "Die eingegeben Registriernummer \"hh102055\" - (Ländercode + "
                                          "Registriercode) muß 7-stellig sein.";
-    QTest::newRow("any characters") << true << std::optional<QString>("ab-12_ü") << "ab-12_ü" << "";
-    QTest::newRow("Nein") << false << std::optional<QString>() << "" << "";
-    QTest::newRow("input cancelled") << true << std::optional<QString>() << "" << "";
+    QTest::newRow("any characters") << true << std::optional<QString>("ab-12_ü") << "ab-12_ü"
+                                    << "";
+    QTest::newRow("Nein") << false << std::optional<QString>() << ""
+                          << "";
+    QTest::newRow("input cancelled") << true << std::optional<QString>() << ""
+                                     << "";
 }
 
 void TestKeyManager::newRecord()
@@ -475,11 +482,17 @@ void TestKeyManager::saveValidation_data()
     QTest::addColumn<QString>("exportDir"); // relative to the application directory, "@" = absent
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focus");
-    QTest::newRow("seven characters") << "1234567" << "" << kShortKey << int(KeyManager::DesKey);
-    QTest::newRow("eight characters") << "12345678" << "" << "" << -1;
-    QTest::newRow("twenty-four") << QString(24, u'x') << "" << "" << -1;
-    QTest::newRow("missing directory") << "12345678" << "@fehlt" << "Das angegebene Verzeichnis \"@fehlt/\" "
-                                                                     "existiert nicht. Bitte prüfen Sie dies."
+    QTest::newRow("seven characters") << "1234567"
+                                      << "" << kShortKey << int(KeyManager::DesKey);
+    QTest::newRow("eight characters") << "12345678"
+                                      << ""
+                                      << "" << -1;
+    QTest::newRow("twenty-four") << QString(24, u'x') << ""
+                                 << "" << -1;
+    QTest::newRow("missing directory") << "12345678"
+                                       << "@fehlt"
+                                       << "Das angegebene Verzeichnis \"@fehlt/\" "
+                                          "existiert nicht. Bitte prüfen Sie dies."
                                        << int(KeyManager::ExportDir);
     // Pass phrases are stored and used in Windows-1252: what it holds is accepted, anything else
     // would be stored as "?".
@@ -522,7 +535,8 @@ void TestKeyManager::saveValidation()
     QCOMPARE(keys().text(KeyManager::DesKey), desKey.left(24));
     keys().setText(KeyManager::ExportDir, QString(exportDir).replace(u'@', appDir()));
     keys().bitbtnSpeichernClick();
-    QCOMPARE(m_dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message.replace(u'@', appDir())});
+    QCOMPARE(m_dialogs.texts(),
+             message.isEmpty() ? QStringList() : QStringList{message.replace(u'@', appDir())});
     QCOMPARE(focused, focus);
     if (message.isEmpty()) {
         QCOMPARE(keys().state(), KeyManager::State::Browse);
@@ -530,8 +544,8 @@ void TestKeyManager::saveValidation()
     } else {
         QCOMPARE(keys().state(), KeyManager::State::Edit);
         QCOMPARE(readAll(path("hh10203.key")), before);
-        QCOMPARE(m_dialogs.shown.first().kind, focus == int(KeyManager::DesKey) ? Dialogs::Kind::Information
-                                                                                 : Dialogs::Kind::Error);
+        QCOMPARE(m_dialogs.shown.first().kind,
+                 focus == int(KeyManager::DesKey) ? Dialogs::Kind::Information : Dialogs::Kind::Error);
     }
 }
 
@@ -634,8 +648,8 @@ void TestKeyManager::importFailureKeepsExistingKeyFile()
     withFileSizeLimit(1000, [this] { keys().bitbtnImportClick(); });
     QCOMPARE(readAll(path("hh10203.key")), before);
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Error);
-    QCOMPARE(m_dialogs.shown.last().text, QStringLiteral("Die Key-Datei ") + source.filePath("hh10203.key")
-                                              + QStringLiteral(" konnte nicht importiert werden."));
+    QCOMPARE(m_dialogs.shown.last().text, QStringLiteral("Die Key-Datei ") + source.filePath("hh10203.key") +
+                                              QStringLiteral(" konnte nicht importiert werden."));
     QCOMPARE(m_store->FCount(), 1);
     QCOMPARE(m_store->record(0).FKey.DesKey(), QStringLiteral("vereinbart-123"));
     QCOMPARE(QDir(appDir()).entryList(QDir::Files), (QStringList{"hh10203.key"}));
@@ -735,7 +749,8 @@ void TestKeyManager::deleteNeverDestroysAKeyFile()
     // The kept copy imports and loads again.
     m_dialogs.expectOpenFiles({copy});
     keys().bitbtnImportClick();
-    QCOMPARE(m_store->record(m_store->FindRegNr("hh10203")).FKey.DesKey(), QStringLiteral("zweite-passphrase"));
+    QCOMPARE(m_store->record(m_store->FindRegNr("hh10203")).FKey.DesKey(),
+             QStringLiteral("zweite-passphrase"));
 }
 
 void TestKeyManager::deleteCannotCreateFolder()
@@ -761,15 +776,20 @@ void TestKeyManager::proposal_data()
     QTest::addColumn<QString>("root"); // "@" stands for the application directory
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("exportDir");
-    QTest::newRow("existing root") << "@qs" << ""
+    QTest::newRow("existing root") << "@qs"
+                                   << ""
                                    << "@qs/hh10203/Export/";
-    QTest::newRow("with separator") << "@qs/" << ""
+    QTest::newRow("with separator") << "@qs/"
+                                    << ""
                                     << "@qs/hh10203/Export/";
-    QTest::newRow("missing root") << "@fehlt"
-                                  << "Das Wurzelverzeichnis \"@fehlt/\" existiert nicht. Bitte nur existierende "
-                                     "Verzeichnisse angeben."
-                                  << "/alt/";
-    QTest::newRow("empty root") << "" << "" << "/alt/";
+    QTest::newRow("missing root")
+        << "@fehlt"
+        << "Das Wurzelverzeichnis \"@fehlt/\" existiert nicht. Bitte nur existierende "
+           "Verzeichnisse angeben."
+        << "/alt/";
+    QTest::newRow("empty root") << ""
+                                << ""
+                                << "/alt/";
 }
 
 void TestKeyManager::proposal()
@@ -815,8 +835,8 @@ void TestKeyManager::createSubdirectories()
 
     keys().setText(KeyManager::AntwortDir, path("datei/Antwort/"));
     keys().bitbtnVErzeugenClick();
-    QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Das Verzeichnis \"") + path("datei/Antwort/")
-                                            + QStringLiteral("\" konnte nicht erfolgreich angelegt werden.")});
+    QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Das Verzeichnis \"") + path("datei/Antwort/") +
+                                            QStringLiteral("\" konnte nicht erfolgreich angelegt werden.")});
 
     m_dialogs.clear();
     keys().setText(KeyManager::AntwortDir, path("qs/a/Antwort/"));

@@ -11,7 +11,8 @@ SideBar::SideBar(const QString& group, QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("SBar"));
     setStyleSheet(QStringLiteral(
         "QFrame#SBar { background: #34465f; }"
-        "QLabel#SBarGroup { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f3f5f8, stop:1 #d5dbe4);"
+        "QLabel#SBarGroup { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f3f5f8, stop:1 "
+        "#d5dbe4);"
         "  color: #1b2a40; font-weight: bold; padding: 4px; border-bottom: 1px solid #1f2c3e; }"
         "QToolButton { color: white; background: transparent; border: 1px solid transparent;"
         "  border-radius: 3px; padding: 4px 1px 3px 1px; }"

@@ -13,8 +13,7 @@
 
 namespace tolvane {
 
-BusyDialog::BusyDialog(const BusyActivity& activity, QWidget* parent)
-    : QDialog(parent)
+BusyDialog::BusyDialog(const BusyActivity& activity, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBusy"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -24,9 +23,10 @@ BusyDialog::BusyDialog(const BusyActivity& activity, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
-    auto* what = new QLabel(activity.packing ? QStringLiteral("Die Datei wird verschlüsselt. Bitte warten ...")
+    auto* what =
+        new QLabel(activity.packing ? QStringLiteral("Die Datei wird verschlüsselt. Bitte warten ...")
                                     : QStringLiteral("Die Datei wird entschlüsselt. Bitte warten ..."),
-                            this);
+                   this);
     what->setObjectName(QStringLiteral("stBusyText"));
     layout->addWidget(what);
     auto* file = new QLabel(activity.file, this);

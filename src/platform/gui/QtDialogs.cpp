@@ -275,12 +275,11 @@ void DirectoryChooser::accept()
     if (info.exists())
         return; // a file: keep choosing
     if (m_dialogs.message(Dialogs::Kind::Confirmation, QString::fromUtf8(kCreateDirectoryQuestion),
-                          Dialogs::Buttons::YesNo)
-        != Dialogs::Answer::Yes)
+                          Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
         return;
     if (!QDir().mkpath(path)) {
-        m_dialogs.error(QStringLiteral("Das Verzeichnis \"") + path
-                        + QStringLiteral("\" konnte nicht angelegt werden."));
+        m_dialogs.error(QStringLiteral("Das Verzeichnis \"") + path +
+                        QStringLiteral("\" konnte nicht angelegt werden."));
         return;
     }
     m_chosen = path;

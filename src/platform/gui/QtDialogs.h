@@ -17,7 +17,8 @@ public:
     QStringList openFiles(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
     QString chooseDirectory(const QString& startDir) override;
-    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& value) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt,
+                                     const QString& value) override;
 };
 
 // The open dialog for several files that need not exist (the export's source files, the news

@@ -2,8 +2,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
-#include "workareas/WorkAreaServices.h"
 #include "workareas/ArchiveDecryption.h"
+#include "workareas/WorkAreaServices.h"
 
 namespace tolvane {
 

@@ -5,8 +5,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "workareas/WorkAreaServices.h"
 #include "workareas/FileNameRules.h"
+#include "workareas/WorkAreaServices.h"
 
 namespace tolvane {
 
@@ -80,7 +80,8 @@ void ExportArea::cboxExRegnrPropertiesChange()
     m_sourcePath = m_dialogFolder;
     // Entry i of the list is record i of the store.
     const MasterDataStore& store = m_services.store();
-    m_targetPath = store.isValidIndex(m_regNr.index()) ? store.record(m_regNr.index()).FDirs.VExport() : QString();
+    m_targetPath =
+        store.isValidIndex(m_regNr.index()) ? store.record(m_regNr.index()).FDirs.VExport() : QString();
     emptyLists();
     m_controls.erzeugenVisible = false;
     m_controls.deleteEnabled = false;
@@ -263,16 +264,17 @@ bool ExportArea::generate(int k)
     if (fs::fileExists(file) && !m_services.dialogs().confirm(overwriteQuestion(file)))
         return false;
 
-    const QString step = QStringLiteral("Transaktion %1 von %2").arg(k + 1).arg(FExport.ExpTransaktionen.size());
+    const QString step =
+        QStringLiteral("Transaktion %1 von %2").arg(k + 1).arg(FExport.ExpTransaktionen.size());
     if (!m_services.pack(base, FExport.ExpDesKey, t.TrDateien, fs::fileName(file), step).done())
         return false;
 
     RunItem written{.file = file, .folder = {}, .errorText = {}};
     // The archive folder carries the transaction number as a number (TrNr: "Header.007" gives
     // v_t-hh10203-7.zip.3des), while the transaction file keeps the extension's text.
-    createFolderOf(written, FreeFolderPath(m_targetPath, QStringLiteral("t-") + FExport.ExpRegNr + u'-' +
-                                                             QString::number(t.TrNr) +
-                                                             QStringLiteral(".zip.3des")));
+    createFolderOf(written,
+                   FreeFolderPath(m_targetPath, QStringLiteral("t-") + FExport.ExpRegNr + u'-' +
+                                                    QString::number(t.TrNr) + QStringLiteral(".zip.3des")));
     for (int j = 0; j < t.TrDateien.size(); ++j) {
         // A file that cannot be copied is skipped; the transaction file holds it all the same.
         fs::copyFile(t.TrDateien.at(j), written.folder + fs::separator() + t.TrDateinamen.at(j), true);

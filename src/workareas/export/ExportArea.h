@@ -33,7 +33,7 @@ public:
 
     // --- what the panel shows
     const QStringList& regNrList() const { return m_regNr.list(); } // cboxExRegnr
-    int regNrIndex() const { return m_regNr.index(); }           // -1: no registration number chosen
+    int regNrIndex() const { return m_regNr.index(); }              // -1: no registration number chosen
     QString regNrText() const { return m_regNr.text(); }
     const QString& sourcePath() const { return m_sourcePath; }                 // stquellpath
     const QString& targetPath() const { return m_targetPath; }                 // stZielPath

@@ -4,9 +4,9 @@
 #include "masterdata/MasterDataStore.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
-#include "workareas/WorkAreaServices.h"
 #include "workareas/ArchiveDecryption.h"
 #include "workareas/FileNameRules.h"
+#include "workareas/WorkAreaServices.h"
 
 #include <algorithm>
 

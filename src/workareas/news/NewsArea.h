@@ -39,7 +39,7 @@ public:
 
     // --- what the panel shows
     const QStringList& regNrList() const { return m_regNr.list(); } // cboxNwRegNr
-    int regNrIndex() const { return m_regNr.index(); }           // -1: no registration number chosen
+    int regNrIndex() const { return m_regNr.index(); }              // -1: no registration number chosen
     QString regNrText() const { return m_regNr.text(); }
     const QStringList& sourceFiles() const { return m_sources; } // lbNwsSourceFiles, full paths
     int sourceSelection() const { return m_source; }

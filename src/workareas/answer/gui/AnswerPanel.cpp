@@ -20,7 +20,6 @@
 
 namespace tolvane {
 
-
 AnswerPanel::AnswerPanel(WorkAreaServices& services, QWidget* parent)
     : WorkAreaPanel(QStringLiteral("pAntwort"), QStringLiteral("Antwortdateien entschlüsseln"), parent),
       m_area(services), m_dialogs(services.dialogs())

@@ -67,7 +67,8 @@ QGroupBox* NewsPanel::buildCreation(Dialogs& dialogs)
 {
     // Files dropped on the group, or on a control in it that takes no drops itself, go where
     // "Dateien hinzufügen" puts them.
-    QGroupBox* group = gridGroup(QStringLiteral("gbNewsErzeugen"), QStringLiteral("Newsdatei erzeugen"), this);
+    QGroupBox* group =
+        gridGroup(QStringLiteral("gbNewsErzeugen"), QStringLiteral("Newsdatei erzeugen"), this);
     FileDrop::install(group, dialogs, [this](const QStringList& files) { m_area.dropSourceFiles(files); });
     group->setToolTip(QString::fromUtf8(FileDrop::kHint));
     auto* grid = static_cast<QGridLayout*>(group->layout());
