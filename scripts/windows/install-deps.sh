@@ -27,7 +27,7 @@ PACKAGES=(
 )
 if [ "$with_sources" -eq 1 ]; then
   # qtbase for Windows is built with the host's Qt tools (moc, rcc, uic) of the same version.
-  PACKAGES+=(dpkg-dev qt6-base-dev qt6-base-dev-tools pkg-config python3)
+  PACKAGES+=(dpkg-dev qt6-base-dev qt6-base-dev-tools pkg-config python3 autoconf automake libtool autopoint)
 fi
 
 SUDO=""
