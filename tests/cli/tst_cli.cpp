@@ -360,7 +360,7 @@ void TestCli::packKeepsTheOldArchive()
     else if (input == u"link")
         QVERIFY(QFile::link(archive, file));
     else if (input == u"hard")
-        QCOMPARE(::link(QFile::encodeName(archive).constData(), QFile::encodeName(file).constData()), 0);
+        QVERIFY(hardLink(archive, file));
 
     const Result r = runCli(
         {"--app-dir", app(), "--yes", "pack", work.filePath("t-hh10203-4"), file, "--passphrase-stdin"},
@@ -406,6 +406,9 @@ void TestCli::keysListNamesFilesThatDidNotLoad()
 
 void TestCli::undecodableFileNameIsNamed()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows hands arguments over as UTF-16: no file name is undecodable there");
+#endif
     QTemporaryDir work;
     const QByteArray dir = QFile::encodeName(work.path());
     const QByteArray name = dir + "/M\xe4ller.4"; // Windows-1252, not UTF-8

@@ -223,6 +223,7 @@ void TestAnswerArea::repeatedRunAsksAndNumbersTheFolder()
 
 void TestAnswerArea::yesKeepsTheOldCopyUntilTheNewOneIsComplete()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QVERIFY(makeWithStandardTools(post("a-hh10203-4.zip.3des"), {{"gross.bin", QByteArray(200000, 'x')}},
                                   kPassPhrase));
     QVERIFY(writeAll(answers("a-hh10203-4.zip.3des"), "die alte Kopie"));

@@ -137,6 +137,7 @@ void TestArchiveDecryption::fileChosenFromTheDirectoryItself()
 
 void TestArchiveDecryption::failedCopyKeepsTheOldCopy()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QVERIFY(writeAll(answers("A-HH10203-4.ZIP.3DES"), "die alte Kopie"));
     // A file size limit makes the copy fail halfway, as a full disk would.
     QVERIFY(makeWithStandardTools(data("Post/A-HH10203-4.ZIP.3DES"), {{"gross.bin", QByteArray(200000, 'x')}},

@@ -11,10 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
-
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -65,15 +61,9 @@ void TestPlatform::copyNeverDestroysTarget()
     QCOMPARE(readAll(dst), QByteArray("alter Inhalt"));
 
     // A copy that fails half-way (as on a full disk) leaves the old target whole.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit tight = old;
-    tight.rlim_cur = 1000;
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tight);
-    const bool copied = fs::copyFile(src, dst, true, &error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    bool copied = true;
+    withFileSizeLimit(1000, [&] { copied = fs::copyFile(src, dst, true, &error); });
     QVERIFY(!copied);
     QCOMPARE(readAll(dst), QByteArray("alter Inhalt"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
@@ -101,11 +91,15 @@ void TestPlatform::sameFileUsesIdentity()
     QVERIFY(writeAll(dir.filePath("Datei"), "x"));
     QVERIFY(writeAll(dir.filePath("datei"), "y"));
     QVERIFY(QDir(dir.path()).mkdir("sub"));
+#ifdef Q_OS_WIN
+    // Names that differ in case name one file on Windows: "datei" replaced the content of "Datei".
+    QVERIFY(fs::sameFile(dir.filePath("Datei"), dir.filePath("datei")));
+    QCOMPARE(readAll(dir.filePath("Datei")), QByteArray("y"));
+#else
     QVERIFY(!fs::sameFile(dir.filePath("Datei"), dir.filePath("datei"))); // two files on this system
+#endif
     QVERIFY(fs::sameFile(dir.filePath("Datei"), dir.filePath("sub/../Datei")));
-    QVERIFY(::link(QFile::encodeName(dir.filePath("Datei")).constData(),
-                   QFile::encodeName(dir.filePath("hart")).constData())
-            == 0);
+    QVERIFY(hardLink(dir.filePath("Datei"), dir.filePath("hart")));
     QVERIFY(fs::sameFile(dir.filePath("Datei"), dir.filePath("hart")));
     QVERIFY(!fs::sameFile(dir.filePath("fehlt"), dir.filePath("Datei")));
 }

@@ -11,9 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -334,15 +331,9 @@ void TestUClassStamm::failedWriteKeepsPreviousKeyFile()
     rec.FKey.setDesKey(QStringLiteral("neuesPasswort"));
 
     // Let every write beyond 1000 bytes fail, as on a full disk.
-    struct rlimit old {};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit tight = old;
-    tight.rlim_cur = 1000;
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const bool written = rec.WriteKeyFile("hh10203.key");
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    bool written = true;
+    withFileSizeLimit(1000, [&] { written = rec.WriteKeyFile("hh10203.key"); });
 
     QVERIFY(!written);
     QCOMPARE(dialogs.shown.size(), 1);

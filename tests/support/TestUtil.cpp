@@ -10,8 +10,13 @@
 #include <QFile>
 #include <QProcess>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace tolvane::testutil {
 
@@ -36,6 +41,11 @@ bool writeKeyFile(const QString& appDir, const QString& regNr, const KeySpec& ke
 
 void withFileSizeLimit(qint64 bytes, const std::function<void()>& run)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(bytes);
+    Q_UNUSED(run);
+    qFatal("withFileSizeLimit: no file size limit on Windows; the test must skip first");
+#else
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -45,6 +55,17 @@ void withFileSizeLimit(qint64 bytes, const std::function<void()>& run)
     run();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, handler);
+#endif
+}
+
+bool hardLink(const QString& target, const QString& link)
+{
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
+                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()), nullptr);
+#else
+    return ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+#endif
 }
 
 bool installPackingLibrary(const QString& appDir)

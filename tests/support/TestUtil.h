@@ -42,8 +42,18 @@ bool makeWithStandardTools(const QString& archive, const QMap<QString, QByteArra
                            const QByteArray& passPhrase);
 
 // Runs run with files limited to bytes, as a full disk would limit them: a write beyond fails
-// instead of raising SIGXFSZ.
+// instead of raising SIGXFSZ. Windows has no such limit: a test calls SKIP_WITHOUT_FILE_SIZE_LIMIT()
+// first, and there the helper is never reached.
 void withFileSizeLimit(qint64 bytes, const std::function<void()>& run);
+#ifdef Q_OS_WIN
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                                       \
+    QSKIP("Windows has no per-process file size limit to stand in for a full disk")
+#else
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT() static_cast<void>(0)
+#endif
+
+// Gives the file target a second name, link (a hard link).
+bool hardLink(const QString& target, const QString& link);
 
 // Every plain file below dir with its content, by its path relative to dir.
 QMap<QString, QByteArray> filesBelow(const QString& dir);
