@@ -62,6 +62,7 @@ QStringList leftovers(const QString& root, bool archivesToo)
     return found;
 }
 
+#ifdef Q_OS_UNIX
 // The temporaries of Pack and UnPack directly in dir: "NAME.zip.3des.<pid>-<hex>.tmp" files and
 // ".ostrand-<pid>-<hex>.tmp" folders.
 QStringList temporariesIn(const QString& dir)
@@ -90,6 +91,7 @@ QString waitForTemporaryWithData(const QString& dir, int timeoutMs = 30000)
     }
     return {};
 }
+#endif
 
 enum class Fault {
     MissingInput,
@@ -547,6 +549,7 @@ struct LongRun {
     }
 };
 
+#ifdef Q_OS_UNIX
 // A short run of the other kind in the same folder, which must do its own work and leave the folder
 // free of its own temporaries.
 QString otherRunIn(const QString& root, const QString& dir, bool packing)
@@ -558,6 +561,7 @@ QString otherRunIn(const QString& root, const QString& dir, bool packing)
     const QString packed = pack({small}, root + QStringLiteral("/klein"), kPass);
     return packed.isEmpty() ? unpack(root + QStringLiteral("/klein.zip.3des"), dir, kPass) : packed;
 }
+#endif
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "masterdata/uCast.h"
 #include "masterdata/uclassStamm.h"
+#include "packer/u3Des.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -17,14 +18,14 @@ namespace {
 
 using Result = CliResult;
 
-const char* const kLibrary = "libOstrandcore.so";
+const QString kLibrary = tolvane::PackingBridge::libraryFileName();
 
 // A stand-in for the packing library that answers with its arguments as the error text, the
 // pass phrase in hex: "null|file list|archive base|pass phrase bytes".
 void installEchoLibrary(const QString& appDir)
 {
     QFile::remove(appDir + "/" + kLibrary);
-    QVERIFY(QFile::copy(TOLVANE_BIN_DIR "/libfake_ostrand_echo.so", appDir + "/" + kLibrary));
+    QVERIFY(QFile::copy(fakePackingLibrary("echo"), appDir + "/" + kLibrary));
 }
 
 // Runs tolvane-cli with arguments given as bytes, which QProcess cannot pass (it encodes

@@ -1,3 +1,4 @@
+#include "packer/u3Des.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -142,7 +143,7 @@ void TestCliAnswer::repeatedRunsAndSeveralFiles()
 void TestCliAnswer::libraryMissing()
 {
     make("a-hh10203-4.zip.3des");
-    QVERIFY(QFile::remove(m_app->filePath("libOstrandcore.so")));
+    QVERIFY(QFile::remove(m_app->filePath(tolvane::PackingBridge::libraryFileName())));
     const CliResult r = cli({"answer", "decrypt", data("Post/a-hh10203-4.zip.3des")});
     QCOMPARE(r.err,
              QStringLiteral("Fehler: Function \"UnPack \" oder dll \"Ostrandcore.dll\" nicht gefunden.\n"));

@@ -1,3 +1,4 @@
+#include "packer/u3Des.h"
 #include "platform/AppDirs.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -210,13 +211,13 @@ void TestPlatform::applicationDirectories()
     QCOMPARE(dirs.dataDir, bin);
     QCOMPARE(dirs.libraryDir, bin);
     // System install: the library only in the private folder.
-    QVERIFY(writeAll(privateDir + "libOstrandcore.so", "x"));
+    QVERIFY(writeAll(privateDir + PackingBridge::libraryFileName(), "x"));
     dirs = AppDirs::forExecutableIn(bin);
     QCOMPARE(dirs.dataDir, user);
     QCOMPARE(dirs.libraryDir, privateDir);
     QVERIFY(QFileInfo(user).isDir());
     // A library beside the executable makes the folder portable again.
-    QVERIFY(writeAll(bin + "libOstrandcore.so", "x"));
+    QVERIFY(writeAll(bin + PackingBridge::libraryFileName(), "x"));
     dirs = AppDirs::forExecutableIn(bin);
     QCOMPARE(dirs.dataDir, bin);
     QCOMPARE(dirs.libraryDir, bin);

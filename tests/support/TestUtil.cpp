@@ -1,6 +1,7 @@
 #include "support/TestUtil.h"
 
 #include "masterdata/uclassStamm.h"
+#include "packer/u3Des.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -70,10 +71,16 @@ bool hardLink(const QString& target, const QString& link)
 
 bool installPackingLibrary(const QString& appDir)
 {
-    const QString name = QStringLiteral("libOstrandcore.so");
+    const QString name = PackingBridge::libraryFileName();
     const QString built = QStringLiteral(TOLVANE_BIN_DIR "/") + name;
     const QString target = QDir(appDir).filePath(name);
     return QFile::exists(built) && (QFile::exists(target) || QFile::copy(built, target));
+}
+
+QString fakePackingLibrary(const QString& kind)
+{
+    return QStringLiteral(TOLVANE_BIN_DIR "/" TOLVANE_MODULE_PREFIX "fake_ostrand_") + kind
+           + QStringLiteral(TOLVANE_MODULE_SUFFIX);
 }
 
 namespace {

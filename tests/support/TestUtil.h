@@ -30,6 +30,9 @@ bool writeKeyFile(const QString& appDir, const QString& regNr, const KeySpec& ke
 
 // Puts the built packing library into appDir; false when it is not built.
 bool installPackingLibrary(const QString& appDir);
+// A broken stand-in for the packing library as built (support/fake_ostrandcore.cpp); kind is
+// "noexport", "throws" or "echo".
+QString fakePackingLibrary(const QString& kind);
 
 // Opens an archive with the standard tools alone (openssl enc, then unzip), the way the
 // data-receiving body does: passPhrase are the exact bytes of the pass phrase. Gives every file
