@@ -94,6 +94,29 @@ bool runTool(const QString& program, const QStringList& args, const QString& wor
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The Windows build has no Info-ZIP: libarchive's bsdtar.exe, built with the dependencies, writes
+// and reads the ZIP there. It lies beside the tests with openssl.exe, which Windows finds there.
+bool zipFolder(const QString& folder, const QString& zip)
+{
+#ifdef Q_OS_WIN
+    // The folder's entries by name, as zip -r . stores them (no "./" in front); names in UTF-8.
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return runTool(QStringLiteral(TOLVANE_BIN_DIR "/bsdtar.exe"),
+                   QStringList{"--format", "zip", "--options", "hdrcharset=UTF-8", "-cf", zip} + entries, folder);
+#else
+    return runTool(QStringLiteral("zip"), {"-q", "-r", zip, "."}, folder);
+#endif
+}
+
+bool unzipInto(const QString& zip, const QString& out)
+{
+#ifdef Q_OS_WIN
+    return QDir().mkpath(out) && runTool(QStringLiteral(TOLVANE_BIN_DIR "/bsdtar.exe"), {"-xf", zip, "-C", out});
+#else
+    return runTool(QStringLiteral("unzip"), {"-q", zip, "-d", out});
+#endif
+}
+
 } // namespace
 
 bool makeWithStandardTools(const QString& archive, const QMap<QString, QByteArray>& files,
@@ -108,9 +131,9 @@ bool makeWithStandardTools(const QString& archive, const QMap<QString, QByteArra
     }
     const QString pass = work.filePath(QStringLiteral("pass"));
     const QString zip = work.filePath(QStringLiteral("plain.zip"));
-    return writeAll(pass, passPhrase) && runTool(QStringLiteral("zip"), {"-q", "-r", zip, "."}, in)
-           && runTool(QStringLiteral("openssl"), {"enc", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256",
-                                                  "-salt", "-pass", "file:" + pass, "-in", zip, "-out", archive});
+    return writeAll(pass, passPhrase) && zipFolder(in, zip)
+           && runTool(QStringLiteral("openssl"), {"enc", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256", "-salt",
+                                  "-pass", "file:" + pass, "-in", zip, "-out", archive});
 }
 
 QMap<QString, QByteArray> openWithStandardTools(const QString& archive, const QByteArray& passPhrase)
@@ -121,9 +144,9 @@ QMap<QString, QByteArray> openWithStandardTools(const QString& archive, const QB
     const QString out = work.filePath(QStringLiteral("out"));
     if (!writeAll(pass, passPhrase))
         return {};
-    if (!runTool(QStringLiteral("openssl"), {"enc", "-d", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256",
-                                         "-pass", "file:" + pass, "-in", archive, "-out", zip})
-        || !runTool(QStringLiteral("unzip"), {"-q", zip, "-d", out}))
+    if (!runTool(QStringLiteral("openssl"), {"enc", "-d", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256", "-pass",
+                             "file:" + pass, "-in", archive, "-out", zip})
+        || !unzipInto(zip, out))
         return {};
     return filesBelow(out);
 }
