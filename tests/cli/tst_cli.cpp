@@ -44,7 +44,7 @@ Result runCliBytes(const QList<QByteArray>& args)
     if (!p.waitForStarted() || !p.waitForFinished(60000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            consoleText(p.readAllStandardOutput()), consoleText(p.readAllStandardError())};
 }
 
 } // namespace

@@ -196,8 +196,19 @@ CliResult runCli(const QStringList& args, const QByteArray& input)
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, consoleText(p.readAllStandardOutput()),
+            consoleText(p.readAllStandardError())};
+}
+
+QString consoleText(QByteArray bytes)
+{
+#ifdef Q_OS_WIN
+    // Text-mode output: every line end is written as CRLF. Taken back only when that holds for every
+    // line end, so output in the wrong mode still shows in the comparison.
+    if (bytes.count('\n') == bytes.count("\r\n"))
+        bytes.replace("\r\n", "\n");
+#endif
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace tolvane::testutil

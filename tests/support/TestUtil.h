@@ -68,5 +68,8 @@ struct CliResult {
     QString err;
 };
 CliResult runCli(const QStringList& args, const QByteArray& input = {});
+// The console output of a program as the tests compare it: UTF-8 with "\n" line ends. On Windows a
+// text-mode stream writes "\r\n" for every "\n"; that is undone here.
+QString consoleText(QByteArray bytes);
 
 } // namespace tolvane::testutil
