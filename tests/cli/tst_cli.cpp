@@ -227,21 +227,23 @@ void TestCli::keysSetFollowsTheKeyWindowRules()
     QCOMPARE(r.code, 0);
     r = runCli({"--app-dir", app(), "keys", "show", "hh10203", "--show-passphrase"});
     QVERIFY(r.out.contains("Passphrase:       12345678\n"));
-    QVERIFY(r.out.contains("Stammverzeichnis: " + app() + "/\n"));
+    // A directory is kept as typed, with the platform's separator appended.
+    QVERIFY(r.out.contains("Stammverzeichnis: " + app() + QDir::separator() + "\n"));
     const QString keyStand = r.out.section("Passphrase-Stand: ", 1).section('\n', 0, 0);
     QVERIFY(!keyStand.isEmpty() && keyStand != "bisher keine Angaben");
 
     // A missing directory stops the save; changing only a directory keeps the pass phrase date.
     r = runCli({"--app-dir", app(), "keys", "set", "hh10203", "--news", app() + "/fehlt"});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, "Fehler: Das angegebene Verzeichnis \"" + app() + "/fehlt/\" existiert nicht. Bitte prüfen Sie dies.\n");
+    QCOMPARE(r.err, "Fehler: Das angegebene Verzeichnis \"" + app() + "/fehlt" + QDir::separator()
+                        + "\" existiert nicht. Bitte prüfen Sie dies.\n");
     QTest::qWait(1100);
     QVERIFY(QDir(app()).mkdir("News"));
     QCOMPARE(runCli({"--app-dir", app(), "keys", "set", "hh10203", "--news", app() + "/News"}).code, 0);
     r = runCli({"--app-dir", app(), "keys", "show", "hh10203"});
     QCOMPARE(r.out.section("Passphrase-Stand: ", 1).section('\n', 0, 0), keyStand);
     QVERIFY(r.out.section("Verzeichnisse-Stand: ", 1).section('\n', 0, 0) != keyStand);
-    QVERIFY(r.out.contains("News:             " + app() + "/News/\n"));
+    QVERIFY(r.out.contains("News:             " + app() + "/News" + QDir::separator() + "\n"));
 
     // The pass phrase of an issued key file stays as the data-receiving body issued it.
     const QByteArray issued = readAll(m_app->filePath("issued1.key"));
@@ -305,10 +307,11 @@ void TestCli::passPhraseFromStdin()
                       input);
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err, message.isEmpty()
-                        ? "Bestätigung: Die Datei \"" + archive
+                        ? "Bestätigung: Die Datei \"" + native(archive)
                               + "\" existiert bereits. Soll sie ersetzt werden?\n-> Ja (--yes)\n"
                                 "Fehler: null|"
-                              + work.filePath("Header.4") + "|" + work.filePath("t-hh10203-4") + "|" + bytes
+                              + native(work.filePath("Header.4")) + "|" + native(work.filePath("t-hh10203-4")) + "|"
+                              + bytes
                               + "\n"
                         : "Fehler: " + message + "\n");
     r = runCli(
@@ -358,8 +361,12 @@ void TestCli::packKeepsTheOldArchive()
     QString file = work.filePath(input);
     if (input == u"=")
         file = archive;
-    else if (input == u"link")
+    else if (input == u"link") {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a Windows shortcut, a file of its own and not a second name of the archive");
+#endif
         QVERIFY(QFile::link(archive, file));
+    }
     else if (input == u"hard")
         QVERIFY(hardLink(archive, file));
 
@@ -368,13 +375,13 @@ void TestCli::packKeepsTheOldArchive()
         "geheim123\n");
     QCOMPARE(r.code, 1);
     if (input == u"Header.4") {
-        QCOMPARE(r.err, "Bestätigung: Die Datei \"" + archive
+        QCOMPARE(r.err, "Bestätigung: Die Datei \"" + native(archive)
                             + "\" existiert bereits. Soll sie ersetzt werden?\n"
                               "-> Ja (--yes)\nFehler: null|"
-                            + file + "|" + work.filePath("t-hh10203-4") + "|67656865696d313233\n");
+                            + native(file) + "|" + native(work.filePath("t-hh10203-4")) + "|67656865696d313233\n");
     } else {
         QCOMPARE(r.err,
-                 "Fehler: Die Datei \"" + file + "\" ist das Archiv \"" + archive
+                 "Fehler: Die Datei \"" + native(file) + "\" ist das Archiv \"" + native(archive)
                      + "\", das geschrieben werden soll. Ein Archiv kann nicht sich selbst enthalten.\n");
     }
     QCOMPARE(readAll(archive), QByteArray("altes Archiv"));
@@ -391,12 +398,12 @@ void TestCli::keysListNamesFilesThatDidNotLoad()
     QVERIFY(r.out.startsWith("hh10203\thh10203.key\t"));
     QCOMPARE(r.out.count('\n'), 1);
     QCOMPARE(r.err,
-             "Informationen: Der Key-Dateiname " + m_app->filePath("hh10204.key")
+             "Informationen: Der Key-Dateiname " + native(m_app->filePath("hh10204.key"))
                  + " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
                    "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
                    "Tolvane-Anwendungsverzeichnis gelöscht.\n"
                    "Fehler: "
-                 + m_app->filePath("short.key") + ": Versuch hinter dem Dateiende zu lesen\n");
+                 + native(m_app->filePath("short.key")) + ": Versuch hinter dem Dateiende zu lesen\n");
     QVERIFY(QFile::exists(m_app->filePath("Deleted Keyfiles/hh10204.key")));
 
     QVERIFY(QFile::remove(m_app->filePath("short.key")));

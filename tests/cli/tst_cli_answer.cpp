@@ -24,7 +24,7 @@ private Q_SLOTS:
 
 private:
     CliResult cli(const QStringList& args) { return runCli(QStringList{"--app-dir", m_app->path()} + args); }
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
     // "@" stands for the data folder.
     QString expand(QString text) const { return text.replace(u'@', data()); }
     void make(const QString& name, const QByteArray& passPhrase = "geheim-123")

@@ -80,9 +80,9 @@ private Q_SLOTS:
     void droppedFilesRunWithoutTheDialog();
 
 private:
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
-    QString post(const QString& name = {}) const { return data("Post/") + name; }
-    QString answers(const QString& name = {}) const { return data("Antwort/") + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
+    QString post(const QString& name = {}) const { return native(data("Post/") + name); }
+    QString answers(const QString& name = {}) const { return native(data("Antwort/") + name); }
     void makeAnswerFile(const QString& name, const QByteArray& passPhrase = kPassPhrase)
     {
         QVERIFY(makeWithStandardTools(post(name), content(name), passPhrase));

@@ -47,8 +47,8 @@ private Q_SLOTS:
     void refusals();
 
 private:
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
-    QString answers(const QString& name = {}) const { return data("Antwort/") + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
+    QString answers(const QString& name = {}) const { return native(data("Antwort/") + name); }
     // A key record of hh10203 whose answer and news directory is the folder Antwort, and the
     // services over the store loaded anew.
     void writeKey(const QString& passPhrase)

@@ -67,9 +67,9 @@ private Q_SLOTS:
     void umlautPassPhraseOpensOnTheOtherSide();
 
 private:
-    QString dataDir() const { return m_data->path() + u'/'; }
-    QString source(const QString& name = {}) const { return dataDir() + QStringLiteral("quelle/") + name; }
-    QString target(const QString& name = {}) const { return dataDir() + QStringLiteral("Export/") + name; }
+    QString dataDir() const { return native(m_data->path() + u'/'); }
+    QString source(const QString& name = {}) const { return native(dataDir() + QStringLiteral("quelle/") + name); }
+    QString target(const QString& name = {}) const { return native(dataDir() + QStringLiteral("Export/") + name); }
     void writeSource(const QString& name, const QByteArray& content = {})
     {
         QVERIFY(writeAll(source(name), content.isEmpty() ? name.toUtf8() + " Inhalt" : content));

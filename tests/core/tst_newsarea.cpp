@@ -100,8 +100,8 @@ private Q_SLOTS:
     void explorerOnlyWhenTicked();
 
 private:
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
-    QString news(const QString& name = {}) const { return data("News/") + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
+    QString news(const QString& name = {}) const { return native(data("News/") + name); }
     void writeSource(const QString& path, const QByteArray& content = {})
     {
         QVERIFY(writeAll(data(path), content.isEmpty() ? path.toUtf8() + " Inhalt" : content));

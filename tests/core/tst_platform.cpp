@@ -201,9 +201,9 @@ void TestPlatform::applicationDirectories()
     QTemporaryDir home;
     const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    const QString bin = root.filePath("bin") + u'/';
-    const QString privateDir = root.filePath("lib/tolvane") + u'/';
-    const QString user = home.filePath("tolvane") + u'/';
+    const QString bin = native(root.filePath("bin") + u'/');
+    const QString privateDir = native(root.filePath("lib/tolvane") + u'/');
+    const QString user = native(home.filePath("tolvane") + u'/');
     QVERIFY(QDir().mkpath(bin) && QDir().mkpath(privateDir));
 
     // Nothing installed yet (a build folder): portable.

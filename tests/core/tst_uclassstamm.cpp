@@ -57,10 +57,10 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString exe() const { return m_dir->filePath("tolvane"); }
+    QString exe() const { return native(m_dir->filePath("tolvane")); }
     QString copyFixture(const QString& name, const QString& as)
     {
-        const QString target = m_dir->filePath(as);
+        const QString target = native(m_dir->filePath(as));
         QFile::remove(target);
         if (!QFile::copy(dataFile(name), target))
             return {};
@@ -276,7 +276,7 @@ void TestUClassStamm::failedMoveLeavesTheFile()
     QCOMPARE(dialogs.shown[1].kind, Dialogs::Kind::Error);
     QCOMPARE(dialogs.shown[1].text,
              QStringLiteral("Die Key-Datei \"") + path + QStringLiteral("\" konnte nicht nach \"")
-                 + m_dir->filePath("Deleted Keyfiles/hh10204.key")
+                 + native(m_dir->filePath("Deleted Keyfiles/hh10204.key"))
                  + QStringLiteral("\" verschoben werden (E/A-Fehler 183). Sie bleibt "
                                   "im Anwendungsverzeichnis."));
     QCOMPARE(readAll(path), readAll(dataFile("hh10203.key")));

@@ -181,6 +181,11 @@ QByteArray fromHex(const char* hex)
     return QByteArray::fromHex(QByteArray(hex));
 }
 
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 QString dataFile(const QString& name)
 {
     return QStringLiteral(TOLVANE_TEST_DATA "/") + name;

@@ -14,6 +14,9 @@ bool writeAll(const QString& path, const QByteArray& data);
 QByteArray fromHex(const char* hex);
 // A file of tests/data.
 QString dataFile(const QString& name);
+// path with the platform's separators ("\\" on Windows), the form in which Tolvane keeps and shows
+// paths. Tests build their paths with it where Tolvane hands them back.
+QString native(const QString& path);
 
 // A key file written by Tolvane itself for regNr into the application directory appDir.
 struct KeySpec {
