@@ -450,6 +450,9 @@ void TestOstrandPack::filesWithoutTrueSize_data()
 
 void TestOstrandPack::filesWithoutTrueSize()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("needs the pseudo-files of Linux (/proc, /sys)");
+#endif
     QFETCH(QString, path);
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -469,6 +472,9 @@ void TestOstrandPack::filesWithoutTrueSize()
 // A pseudo-file too long to read ahead cannot get a true size in its entry header.
 void TestOstrandPack::largeFileWithoutSizeIsRefused()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("needs the pseudo-files of Linux (/proc)");
+#endif
     const QString path = QStringLiteral("/proc/kallsyms");
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly) || QFileInfo(path).size() != 0 || in.read(2 << 20).size() <= (1 << 20))

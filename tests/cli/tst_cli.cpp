@@ -318,8 +318,8 @@ void TestCli::passPhraseFromStdin()
         {"--app-dir", app(), "unpack", work.filePath("Header.4"), work.filePath("aus"), "--passphrase-stdin"},
         input);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message.isEmpty() ? "Fehler: " + work.filePath("Header.4") + "|" + work.filePath("aus")
-                                            + "|" + bytes + "\n"
+    QCOMPARE(r.err, message.isEmpty() ? "Fehler: " + native(work.filePath("Header.4")) + "|"
+                                            + native(work.filePath("aus")) + "|" + bytes + "\n"
                                       : "Fehler: " + message + "\n");
 
     // keys set: the key window's rules, and the record holds the same bytes.

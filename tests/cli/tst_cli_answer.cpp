@@ -26,7 +26,7 @@ private:
     CliResult cli(const QStringList& args) { return runCli(QStringList{"--app-dir", m_app->path()} + args); }
     QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
     // "@" stands for the data folder.
-    QString expand(QString text) const { return text.replace(u'@', data()); }
+    QString expand(QString text) const { return native(text.replace(u'@', data())); }
     void make(const QString& name, const QByteArray& passPhrase = "geheim-123")
     {
         QVERIFY(makeWithStandardTools(data("Post/") + name, {{"Antwort.csv", name.toUtf8()}}, passPhrase));

@@ -122,10 +122,10 @@ void TestArchiveDecryption::fileChosenFromTheDirectoryItself()
     QVERIFY(QFile::copy(data("Post/A-HH10203-4.ZIP.3DES"), answers("a-hh10203-4.zip.3des")));
     const QByteArray original = readAll(answers("a-hh10203-4.zip.3des"));
     // The same folder through a link and with "./": no question, no copy, nothing deleted.
-    QVERIFY(QFile::link(answers().chopped(1), data("Verknuepfung")));
+    const QString linked = otherPathTo(answers().chopped(1), data("Verknuepfung"));
+    QVERIFY(!linked.isEmpty());
     ArchiveDecryption answer(m_fx->services, Kind::Answer);
-    for (const QString& path :
-         {data("Verknuepfung/a-hh10203-4.zip.3des"), data("Antwort/./a-hh10203-4.zip.3des")}) {
+    for (const QString& path : {native(linked + "/a-hh10203-4.zip.3des"), data("Antwort/./a-hh10203-4.zip.3des")}) {
         const auto r = answer.decrypt(path, Order::CopyQuestionFirst);
         QCOMPARE(r.outcome, Outcome::Unpacked);
         QCOMPARE(filesBelow(r.outputFolder), kContent);

@@ -532,12 +532,13 @@ void TestNewsArea::newsFilesFromTheStandardToolsUnpack()
 
     // Chosen from the news directory itself, here through a link: no question, no copy, and the
     // file stays.
-    QVERIFY(QFile::link(news().chopped(1), data("Verweis")));
-    m_dialogs.expectOpenFiles({data("Verweis/") + name});
+    const QString linked = otherPathTo(news().chopped(1), data("Verweis"));
+    QVERIFY(!linked.isEmpty());
+    m_dialogs.expectOpenFiles({native(linked + "/") + name});
     m_area->bitbtnNwsEntschluesselnClick();
     QVERIFY(m_dialogs.shown.isEmpty());
     QCOMPARE(m_dialogs.requests.last().options.initialDir, data("Post"));
-    QCOMPARE(m_fixture->settings.read("N", "NEWS", "-"), data("Verweis"));
+    QCOMPARE(m_fixture->settings.read("N", "NEWS", "-"), linked);
     QCOMPARE(filesBelow(news("v_") + name + "_1"), kContent);
     QCOMPARE(readAll(news(name)), readAll(data("Post/") + name));
     QCOMPARE(m_area->outputPath(), news("v_") + name + "_1");

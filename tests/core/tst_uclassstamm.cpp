@@ -82,7 +82,7 @@ void TestUClassStamm::newRecordHasExactContents()
     TStamm rec(QStringLiteral("hh10203"), exe(), QString(), ok, dialogs);
     QVERIFY(ok);
     QCOMPARE(rec.FKeyFileName, QStringLiteral("hh10203.key"));
-    QCOMPARE(rec.FAppDir, m_dir->path() + u'/');
+    QCOMPARE(rec.FAppDir, native(m_dir->path() + u'/'));
     const double before = dateTimeToOleDate(QDateTime::currentDateTime());
     QVERIFY(rec.WriteKeyFile(QStringLiteral("hh10203.key")));
     const double after = dateTimeToOleDate(QDateTime::currentDateTime());

@@ -83,6 +83,16 @@ QString fakePackingLibrary(const QString& kind)
            + QStringLiteral(TOLVANE_MODULE_SUFFIX);
 }
 
+QString otherPathTo(const QString& dir, const QString& link)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(link);
+    return dir.toUpper();
+#else
+    return QFile::link(dir, link) ? link : QString();
+#endif
+}
+
 namespace {
 
 bool runTool(const QString& program, const QStringList& args, const QString& workDir = {})

@@ -60,6 +60,10 @@ void withFileSizeLimit(qint64 bytes, const std::function<void()>& run);
 
 // Gives the file target a second name, link (a hard link).
 bool hardLink(const QString& target, const QString& link);
+// Another path to the folder dir (no trailing separator) that names no second folder: the symbolic
+// link link to it, or on Windows, where such links need rights a user lacks, dir in capitals. Empty
+// when the link cannot be made.
+QString otherPathTo(const QString& dir, const QString& link);
 
 // Every plain file below dir with its content, by its path relative to dir.
 QMap<QString, QByteArray> filesBelow(const QString& dir);
