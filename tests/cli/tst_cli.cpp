@@ -235,8 +235,8 @@ void TestCli::keysSetFollowsTheKeyWindowRules()
     // A missing directory stops the save; changing only a directory keeps the pass phrase date.
     r = runCli({"--app-dir", app(), "keys", "set", "hh10203", "--news", app() + "/fehlt"});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, "Fehler: Das angegebene Verzeichnis \"" + app() + "/fehlt" + QDir::separator()
-                        + "\" existiert nicht. Bitte prüfen Sie dies.\n");
+    QCOMPARE(r.err, "Fehler: Das angegebene Verzeichnis \"" + app() + "/fehlt" + QDir::separator() +
+                        "\" existiert nicht. Bitte prüfen Sie dies.\n");
     QTest::qWait(1100);
     QVERIFY(QDir(app()).mkdir("News"));
     QCOMPARE(runCli({"--app-dir", app(), "keys", "set", "hh10203", "--news", app() + "/News"}).code, 0);
@@ -306,20 +306,18 @@ void TestCli::passPhraseFromStdin()
                        work.filePath("Header.4"), "--passphrase-stdin"},
                       input);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message.isEmpty()
-                        ? "Bestätigung: Die Datei \"" + native(archive)
-                              + "\" existiert bereits. Soll sie ersetzt werden?\n-> Ja (--yes)\n"
-                                "Fehler: null|"
-                              + native(work.filePath("Header.4")) + "|" + native(work.filePath("t-hh10203-4")) + "|"
-                              + bytes
-                              + "\n"
-                        : "Fehler: " + message + "\n");
+    QCOMPARE(r.err, message.isEmpty() ? "Bestätigung: Die Datei \"" + native(archive) +
+                                            "\" existiert bereits. Soll sie ersetzt werden?\n-> Ja (--yes)\n"
+                                            "Fehler: null|" +
+                                            native(work.filePath("Header.4")) + "|" +
+                                            native(work.filePath("t-hh10203-4")) + "|" + bytes + "\n"
+                                      : "Fehler: " + message + "\n");
     r = runCli(
         {"--app-dir", app(), "unpack", work.filePath("Header.4"), work.filePath("aus"), "--passphrase-stdin"},
         input);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message.isEmpty() ? "Fehler: " + native(work.filePath("Header.4")) + "|"
-                                            + native(work.filePath("aus")) + "|" + bytes + "\n"
+    QCOMPARE(r.err, message.isEmpty() ? "Fehler: " + native(work.filePath("Header.4")) + "|" +
+                                            native(work.filePath("aus")) + "|" + bytes + "\n"
                                       : "Fehler: " + message + "\n");
 
     // keys set: the key window's rules, and the record holds the same bytes.
@@ -366,8 +364,7 @@ void TestCli::packKeepsTheOldArchive()
         QSKIP("QFile::link makes a Windows shortcut, a file of its own and not a second name of the archive");
 #endif
         QVERIFY(QFile::link(archive, file));
-    }
-    else if (input == u"hard")
+    } else if (input == u"hard")
         QVERIFY(hardLink(archive, file));
 
     const Result r = runCli(
@@ -375,14 +372,15 @@ void TestCli::packKeepsTheOldArchive()
         "geheim123\n");
     QCOMPARE(r.code, 1);
     if (input == u"Header.4") {
-        QCOMPARE(r.err, "Bestätigung: Die Datei \"" + native(archive)
-                            + "\" existiert bereits. Soll sie ersetzt werden?\n"
-                              "-> Ja (--yes)\nFehler: null|"
-                            + native(file) + "|" + native(work.filePath("t-hh10203-4")) + "|67656865696d313233\n");
+        QCOMPARE(r.err, "Bestätigung: Die Datei \"" + native(archive) +
+                            "\" existiert bereits. Soll sie ersetzt werden?\n"
+                            "-> Ja (--yes)\nFehler: null|" +
+                            native(file) + "|" + native(work.filePath("t-hh10203-4")) +
+                            "|67656865696d313233\n");
     } else {
         QCOMPARE(r.err,
-                 "Fehler: Die Datei \"" + native(file) + "\" ist das Archiv \"" + native(archive)
-                     + "\", das geschrieben werden soll. Ein Archiv kann nicht sich selbst enthalten.\n");
+                 "Fehler: Die Datei \"" + native(file) + "\" ist das Archiv \"" + native(archive) +
+                     "\", das geschrieben werden soll. Ein Archiv kann nicht sich selbst enthalten.\n");
     }
     QCOMPARE(readAll(archive), QByteArray("altes Archiv"));
 }
@@ -398,12 +396,12 @@ void TestCli::keysListNamesFilesThatDidNotLoad()
     QVERIFY(r.out.startsWith("hh10203\thh10203.key\t"));
     QCOMPARE(r.out.count('\n'), 1);
     QCOMPARE(r.err,
-             "Informationen: Der Key-Dateiname " + native(m_app->filePath("hh10204.key"))
-                 + " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
-                   "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
-                   "Tolvane-Anwendungsverzeichnis gelöscht.\n"
-                   "Fehler: "
-                 + native(m_app->filePath("short.key")) + ": Versuch hinter dem Dateiende zu lesen\n");
+             "Informationen: Der Key-Dateiname " + native(m_app->filePath("hh10204.key")) +
+                 " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
+                 "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
+                 "Tolvane-Anwendungsverzeichnis gelöscht.\n"
+                 "Fehler: " +
+                 native(m_app->filePath("short.key")) + ": Versuch hinter dem Dateiende zu lesen\n");
     QVERIFY(QFile::exists(m_app->filePath("Deleted Keyfiles/hh10204.key")));
 
     QVERIFY(QFile::remove(m_app->filePath("short.key")));

@@ -137,7 +137,8 @@ void TestCliKeyFiles::deleteKeepsEveryCopy()
     QVERIFY(!QFile::exists(app("hh10203.key")));
     QCOMPARE(readAll(app("Deleted Keyfiles/hh10203.key")), first);
     const QString moved = r.out.trimmed();
-    QVERIFY2(moved.startsWith(app("Deleted Keyfiles/")) && moved.endsWith(native("/hh10203.key")), qPrintable(moved));
+    QVERIFY2(moved.startsWith(app("Deleted Keyfiles/")) && moved.endsWith(native("/hh10203.key")),
+             qPrintable(moved));
     QCOMPARE(readAll(moved), second);
 }
 

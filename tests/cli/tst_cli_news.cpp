@@ -119,8 +119,9 @@ void TestCliNews::chosenDirectoryAndFileManager()
 #else
     const QStringList explorer{"--explorer"};
 #endif
-    CliResult r = cli(QStringList{"news", "decrypt", data("Post/n-hh10204-Info.zip.3des"), "--choose-dir",
-                                  data("Anders")} + explorer);
+    CliResult r = cli(
+        QStringList{"news", "decrypt", data("Post/n-hh10204-Info.zip.3des"), "--choose-dir", data("Anders")} +
+        explorer);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString folder = data("Anders/v_n-hh10204-Info.zip.3des");
     QCOMPARE(r.out, folder + '\n');

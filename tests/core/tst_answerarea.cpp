@@ -173,8 +173,8 @@ void TestAnswerArea::dialogRunUnpacksByteForByte()
     QCOMPARE(m_area->viewRoot(), answers("v_A-HH10203-5.ZIP.3DES"));
     QCOMPARE(m_area->directoryText(), answers());
     QCOMPARE(m_area->subFolderText(), QStringLiteral("v_A-HH10203-5.ZIP.3DES"));
-    QCOMPARE(m_subFolderTexts, (QStringList{"", native("v_a-hh10203-4.zip.3des/"), native("v_A-HH10203-5.ZIP.3DES/"),
-                                            "v_A-HH10203-5.ZIP.3DES"}));
+    QCOMPARE(m_subFolderTexts, (QStringList{"", native("v_a-hh10203-4.zip.3des/"),
+                                            native("v_A-HH10203-5.ZIP.3DES/"), "v_A-HH10203-5.ZIP.3DES"}));
 
     // The next run opens where the last one chose.
     m_dialogs.expectOpenFiles({});

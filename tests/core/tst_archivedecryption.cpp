@@ -125,7 +125,8 @@ void TestArchiveDecryption::fileChosenFromTheDirectoryItself()
     const QString linked = otherPathTo(answers().chopped(1), data("Verknuepfung"));
     QVERIFY(!linked.isEmpty());
     ArchiveDecryption answer(m_fx->services, Kind::Answer);
-    for (const QString& path : {native(linked + "/a-hh10203-4.zip.3des"), data("Antwort/./a-hh10203-4.zip.3des")}) {
+    for (const QString& path :
+         {native(linked + "/a-hh10203-4.zip.3des"), data("Antwort/./a-hh10203-4.zip.3des")}) {
         const auto r = answer.decrypt(path, Order::CopyQuestionFirst);
         QCOMPARE(r.outcome, Outcome::Unpacked);
         QCOMPARE(filesBelow(r.outputFolder), kContent);

@@ -68,8 +68,14 @@ private Q_SLOTS:
 
 private:
     QString dataDir() const { return native(m_data->path() + u'/'); }
-    QString source(const QString& name = {}) const { return native(dataDir() + QStringLiteral("quelle/") + name); }
-    QString target(const QString& name = {}) const { return native(dataDir() + QStringLiteral("Export/") + name); }
+    QString source(const QString& name = {}) const
+    {
+        return native(dataDir() + QStringLiteral("quelle/") + name);
+    }
+    QString target(const QString& name = {}) const
+    {
+        return native(dataDir() + QStringLiteral("Export/") + name);
+    }
     void writeSource(const QString& name, const QByteArray& content = {})
     {
         QVERIFY(writeAll(source(name), content.isEmpty() ? name.toUtf8() + " Inhalt" : content));

@@ -784,7 +784,9 @@ void TestKeyManager::proposal()
     QFETCH(QString, message);
     QFETCH(QString, exportDir);
     // Only the texts that name folders below the application folder take its separators.
-    const auto expand = [this](QString s) { return s.contains(u'@') ? native(s.replace(u'@', appDir())) : s; };
+    const auto expand = [this](QString s) {
+        return s.contains(u'@') ? native(s.replace(u'@', appDir())) : s;
+    };
     QVERIFY(QDir(appDir()).mkpath("qs"));
     writeKey("hh10203", "erste-passphrase");
     open();

@@ -167,7 +167,8 @@ void TestMasterDataStore::chooseDirectoryRemembersLastChoice()
     dialogs.expectChooseDirectory(QString()); // cancelled: the last choice stays
     QCOMPARE(store.ChooseDirectory(QString()), QString());
     dialogs.expectChooseDirectory(native(m_dir->filePath("anders/")));
-    QCOMPARE(store.ChooseDirectory(native(m_dir->filePath("vorschlag/"))), native(m_dir->filePath("anders/")));
+    QCOMPARE(store.ChooseDirectory(native(m_dir->filePath("vorschlag/"))),
+             native(m_dir->filePath("anders/")));
     QVERIFY(dialogs.scriptDone());
     QCOMPARE(dialogs.requests.size(), 4);
     QCOMPARE(dialogs.requests[0].startDir, QString());

@@ -149,8 +149,7 @@ void TestU3Des::refusedBeforeTheCall()
     if (unpackMessage == u"=")
         unpackMessage = packMessage;
     QTemporaryDir app;
-    QVERIFY(
-        QFile::copy(fakePackingLibrary("echo"), app.filePath(PackingBridge::libraryFileName())));
+    QVERIFY(QFile::copy(fakePackingLibrary("echo"), app.filePath(PackingBridge::libraryFileName())));
     ScriptedDialogs dialogs;
     PackingBridge bridge(app.path(), dialogs);
     QList<bool> busy;

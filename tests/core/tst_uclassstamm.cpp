@@ -274,11 +274,11 @@ void TestUClassStamm::failedMoveLeavesTheFile()
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown[0].text, kMismatch.arg(path));
     QCOMPARE(dialogs.shown[1].kind, Dialogs::Kind::Error);
-    QCOMPARE(dialogs.shown[1].text,
-             QStringLiteral("Die Key-Datei \"") + path + QStringLiteral("\" konnte nicht nach \"")
-                 + native(m_dir->filePath("Deleted Keyfiles/hh10204.key"))
-                 + QStringLiteral("\" verschoben werden (E/A-Fehler 183). Sie bleibt "
-                                  "im Anwendungsverzeichnis."));
+    QCOMPARE(dialogs.shown[1].text, QStringLiteral("Die Key-Datei \"") + path +
+                                        QStringLiteral("\" konnte nicht nach \"") +
+                                        native(m_dir->filePath("Deleted Keyfiles/hh10204.key")) +
+                                        QStringLiteral("\" verschoben werden (E/A-Fehler 183). Sie bleibt "
+                                                       "im Anwendungsverzeichnis."));
     QCOMPARE(readAll(path), readAll(dataFile("hh10203.key")));
 }
 

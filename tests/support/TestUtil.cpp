@@ -63,7 +63,8 @@ bool hardLink(const QString& target, const QString& link)
 {
 #ifdef Q_OS_WIN
     return CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
-                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()), nullptr);
+                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                           nullptr);
 #else
     return ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 #endif
@@ -79,8 +80,8 @@ bool installPackingLibrary(const QString& appDir)
 
 QString fakePackingLibrary(const QString& kind)
 {
-    return QStringLiteral(TOLVANE_BIN_DIR "/" TOLVANE_MODULE_PREFIX "fake_ostrand_") + kind
-           + QStringLiteral(TOLVANE_MODULE_SUFFIX);
+    return QStringLiteral(TOLVANE_BIN_DIR "/" TOLVANE_MODULE_PREFIX "fake_ostrand_") + kind +
+           QStringLiteral(TOLVANE_MODULE_SUFFIX);
 }
 
 QString otherPathTo(const QString& dir, const QString& link)
@@ -110,9 +111,11 @@ bool zipFolder(const QString& folder, const QString& zip)
 {
 #ifdef Q_OS_WIN
     // The folder's entries by name, as zip -r . stores them (no "./" in front); names in UTF-8.
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     return runTool(QStringLiteral(TOLVANE_BIN_DIR "/bsdtar.exe"),
-                   QStringList{"--format", "zip", "--options", "hdrcharset=UTF-8", "-cf", zip} + entries, folder);
+                   QStringList{"--format", "zip", "--options", "hdrcharset=UTF-8", "-cf", zip} + entries,
+                   folder);
 #else
     return runTool(QStringLiteral("zip"), {"-q", "-r", zip, "."}, folder);
 #endif
@@ -121,7 +124,8 @@ bool zipFolder(const QString& folder, const QString& zip)
 bool unzipInto(const QString& zip, const QString& out)
 {
 #ifdef Q_OS_WIN
-    return QDir().mkpath(out) && runTool(QStringLiteral(TOLVANE_BIN_DIR "/bsdtar.exe"), {"-xf", zip, "-C", out});
+    return QDir().mkpath(out) &&
+           runTool(QStringLiteral(TOLVANE_BIN_DIR "/bsdtar.exe"), {"-xf", zip, "-C", out});
 #else
     return runTool(QStringLiteral("unzip"), {"-q", zip, "-d", out});
 #endif
@@ -141,9 +145,10 @@ bool makeWithStandardTools(const QString& archive, const QMap<QString, QByteArra
     }
     const QString pass = work.filePath(QStringLiteral("pass"));
     const QString zip = work.filePath(QStringLiteral("plain.zip"));
-    return writeAll(pass, passPhrase) && zipFolder(in, zip)
-           && runTool(QStringLiteral("openssl"), {"enc", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256", "-salt",
-                                  "-pass", "file:" + pass, "-in", zip, "-out", archive});
+    return writeAll(pass, passPhrase) && zipFolder(in, zip) &&
+           runTool(QStringLiteral("openssl"),
+                   {"enc", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256", "-salt", "-pass",
+                    "file:" + pass, "-in", zip, "-out", archive});
 }
 
 QMap<QString, QByteArray> openWithStandardTools(const QString& archive, const QByteArray& passPhrase)
@@ -154,9 +159,10 @@ QMap<QString, QByteArray> openWithStandardTools(const QString& archive, const QB
     const QString out = work.filePath(QStringLiteral("out"));
     if (!writeAll(pass, passPhrase))
         return {};
-    if (!runTool(QStringLiteral("openssl"), {"enc", "-d", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256", "-pass",
-                             "file:" + pass, "-in", archive, "-out", zip})
-        || !unzipInto(zip, out))
+    if (!runTool(QStringLiteral("openssl"),
+                 {"enc", "-d", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256", "-pass",
+                  "file:" + pass, "-in", archive, "-out", zip}) ||
+        !unzipInto(zip, out))
         return {};
     return filesBelow(out);
 }
@@ -211,8 +217,8 @@ CliResult runCli(const QStringList& args, const QByteArray& input)
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, consoleText(p.readAllStandardOutput()),
-            consoleText(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            consoleText(p.readAllStandardOutput()), consoleText(p.readAllStandardError())};
 }
 
 QString consoleText(QByteArray bytes)
