@@ -35,14 +35,6 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 
-updated=0
-apt_update() {
-  if [ "$updated" -eq 0 ]; then
-    $SUDO apt-get update -q
-    updated=1
-  fi
-}
-
 # Source packages come from the same Debian sources as the binaries: every .sources entry that
 # lists only "deb" gets "deb-src" too (a one-line sources.list gets a deb-src twin).
 if [ "$with_sources" -eq 1 ]; then
@@ -61,24 +53,9 @@ if [ "$with_sources" -eq 1 ]; then
     changed=1
   fi
   if [ "$changed" -eq 1 ]; then
-    echo "install-deps: enabled deb-src"
-    apt_update
+    echo "install-deps (windows): enabled deb-src"
+    $SUDO apt-get update -q
   fi
 fi
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ "${#missing[@]}" -eq 0 ]; then
-  echo "install-deps (windows): all packages present"
-  exit 0
-fi
-
-echo "install-deps (windows): installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt_update
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+exec bash "$(dirname "$0")/../install-packages.sh" "install-deps (windows)" "${PACKAGES[@]}"
