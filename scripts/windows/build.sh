@@ -48,14 +48,15 @@ cmake --preset windows -DTOLVANE_MINGW_PREFIX="$DIR/prefix" >/dev/null
 nice -n 15 cmake --build --preset windows -j"$JOBS"
 lap build "$t"
 
-# Every DLL that a program or library of bin/ imports must lie in bin/ or be one of Windows' own
-# (those that Wine's system32 holds).
+# Every DLL that a program or library of bin/ imports must lie in bin/ or be one of Windows' own:
+# those that Wine's system32 holds, and the API sets (api-ms-win-*, ext-ms-*) that the loader maps.
 t=$SECONDS
 system32="$build/wine/drive_c/windows/system32"
 [ -d "$system32" ] || scripts/windows/wine-run.sh "$build/wine" cmd /c exit 0
 missing=0
 while IFS= read -r -d '' binary; do
   while read -r dll; do
+    case "${dll,,}" in api-ms-win-* | ext-ms-*) continue ;; esac
     if [ -z "$(find "$build/bin" "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ]; then
       echo "build.sh: ${binary#"$build"/} needs $dll, which is not beside it" >&2
       missing=1
