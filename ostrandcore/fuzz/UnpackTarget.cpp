@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -44,17 +45,25 @@ const fs::path& workDir()
 {
     static const fs::path dir = [] {
         std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        std::string pattern = (base / "ostrand-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::abort();
+        const fs::path base = fs::temp_directory_path(ec);
+        // A fresh folder of our own (mkdtemp is POSIX only): create_directory fails on one that exists.
+        std::random_device random;
+        fs::path made;
+        for (int attempt = 0; made.empty(); ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, "ostrand-fuzz-%08x", static_cast<unsigned>(random()));
+            if (fs::create_directory(base / name, ec))
+                made = base / name;
+            else if (ec || attempt == 100) {
+                std::fprintf(stderr, "ostrand fuzz: no work folder in %s\n", base.string().c_str());
+                std::abort();
+            }
         }
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(workDir(), ignored);
         });
-        return fs::path(pattern);
+        return made;
     }();
     return dir;
 }

@@ -62,6 +62,7 @@ QStringList leftovers(const QString& root, bool archivesToo)
     return found;
 }
 
+#ifdef Q_OS_UNIX
 // The temporaries of Pack and UnPack directly in dir: "NAME.zip.3des.<pid>-<hex>.tmp" files and
 // ".ostrand-<pid>-<hex>.tmp" folders.
 QStringList temporariesIn(const QString& dir)
@@ -90,6 +91,7 @@ QString waitForTemporaryWithData(const QString& dir, int timeoutMs = 30000)
     }
     return {};
 }
+#endif
 
 enum class Fault {
     MissingInput,
@@ -454,6 +456,9 @@ void TestOstrandPack::filesWithoutTrueSize_data()
 
 void TestOstrandPack::filesWithoutTrueSize()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("needs the pseudo-files of Linux (/proc, /sys)");
+#endif
     QFETCH(QString, path);
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -473,6 +478,9 @@ void TestOstrandPack::filesWithoutTrueSize()
 // A pseudo-file too long to read ahead cannot get a true size in its entry header.
 void TestOstrandPack::largeFileWithoutSizeIsRefused()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("needs the pseudo-files of Linux (/proc)");
+#endif
     const QString path = QStringLiteral("/proc/kallsyms");
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly) || QFileInfo(path).size() != 0 || in.read(2 << 20).size() <= (1 << 20))
@@ -556,6 +564,7 @@ struct LongRun {
     }
 };
 
+#ifdef Q_OS_UNIX
 // A short run of the other kind in the same folder, which must do its own work and leave the folder
 // free of its own temporaries.
 QString otherRunIn(const QString& root, const QString& dir, bool packing)
@@ -567,6 +576,7 @@ QString otherRunIn(const QString& root, const QString& dir, bool packing)
     const QString packed = pack({small}, root + QStringLiteral("/klein"), kPass);
     return packed.isEmpty() ? unpack(root + QStringLiteral("/klein.zip.3des"), dir, kPass) : packed;
 }
+#endif
 
 // The process id of a process that has ended, empty if none could be started.
 QString deadProcessId()

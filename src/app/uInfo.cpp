@@ -1,6 +1,7 @@
 #include "app/uInfo.h"
 
 #include "app/gui/Artwork.h"
+#include "app/gui/WebBrowserControl.h"
 
 #include <QAction>
 #include <QFrame>
@@ -11,7 +12,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace tolvane {
 
@@ -50,7 +50,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QWidget(parent, Qt::Window)
     bar->addStretch(1);
     layout->addWidget(pInfo);
 
-    WebBrowser = new QWebEngineView(this);
+    WebBrowser = new WebBrowserControl(this);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     layout->addWidget(WebBrowser, 1);
 
@@ -82,7 +82,7 @@ void TfrmInfo::FormCreate()
 
 void TfrmInfo::navigateHome()
 {
-    WebBrowser->load(QUrl(QStringLiteral("http://") + QString::fromLatin1(kHomePage)));
+    WebBrowser->navigate(QUrl(QStringLiteral("http://") + QString::fromLatin1(kHomePage)));
 }
 
 // The browser's own navigation never throws; a failed page shows the browser's error page, and

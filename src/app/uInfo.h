@@ -4,9 +4,10 @@
 
 class QToolBar;
 class QToolButton;
-class QWebEngineView;
 
 namespace tolvane {
+
+class WebBrowserControl;
 
 // The homepage window frmInfo: the maker's home page in an embedded browser with three
 // navigation buttons. It is not modal and stays in front of the main window; closing it only
@@ -19,7 +20,7 @@ public:
 
     explicit TfrmInfo(QWidget* parent = nullptr);
 
-    QWebEngineView* browser() const { return WebBrowser; }
+    WebBrowserControl* browser() const { return WebBrowser; }
 
 public Q_SLOTS:
     void tbbtnBackClick();
@@ -33,7 +34,7 @@ private:
                            void (TfrmInfo::*slot)());
 
     QToolBar* tbarInfo = nullptr;
-    QWebEngineView* WebBrowser = nullptr;
+    WebBrowserControl* WebBrowser = nullptr;
 };
 
 } // namespace tolvane

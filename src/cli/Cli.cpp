@@ -182,8 +182,10 @@ std::optional<QString> CliContext::readPassPhrase(bool& refused)
         line.append(char(c));
     if (line.endsWith('\r'))
         line.chop(1);
-    // Strictly: replacing invalid bytes with U+FFFD would give different pass phrases the same key.
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    // UTF-8 on every platform, like the output. Strictly: replacing invalid bytes with U+FFFD would give
+    // different pass phrases the same key, and on Windows a pipe in another code page (umlauts from an
+    // OEM console) is refused instead of read as other characters.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString phrase = decoder.decode(line);
     secureWipe(line);
     if (decoder.hasError()) {
@@ -191,7 +193,7 @@ std::optional<QString> CliContext::readPassPhrase(bool& refused)
             QStringLiteral("Die Passphrase auf der Standardeingabe enthält Bytes, die in der "
                            "Zeichenkodierung %1 kein Zeichen bilden. Bitte geben Sie die Passphrase in "
                            "%1 ein.")
-                .arg(systemEncodingName()));
+                .arg(QStringLiteral("UTF-8")));
         refused = true;
         return std::nullopt;
     }

@@ -13,7 +13,9 @@ namespace {
 void openInFileManager(const QString& folder)
 {
 #ifdef Q_OS_WIN
-    const QString program = QStringLiteral("explorer.exe");
+    // By its full path: a bare name is looked for in the current folder before the system's.
+    const QString program = QDir(qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows")))
+                                .filePath(QStringLiteral("explorer.exe"));
 #else
     const QString program = QStringLiteral("xdg-open");
 #endif

@@ -65,21 +65,25 @@ void ConsoleDialogs::genericError(const QString& text)
 }
 
 // The command line takes every path as an argument: a subcommand presets what a dialog gives,
-// and a dialog nobody answered counts as cancelled.
+// and a dialog nobody answered counts as cancelled. Paths come back in native form, as from QtDialogs.
 QStringList ConsoleDialogs::openFiles(const FileDialogOptions&)
 {
-    return std::exchange(m_presetFiles, std::nullopt).value_or(QStringList());
+    QStringList files = std::exchange(m_presetFiles, std::nullopt).value_or(QStringList());
+    for (QString& f : files)
+        f = QDir::toNativeSeparators(f);
+    return files;
 }
 
 QString ConsoleDialogs::saveFile(const FileDialogOptions& options)
 {
     const std::optional<QString> folder = std::exchange(m_presetSaveFolder, std::nullopt);
-    return folder ? QDir(*folder).filePath(options.initialName) : QString();
+    return folder ? QDir::toNativeSeparators(QDir(*folder).filePath(options.initialName)) : QString();
 }
 
 QString ConsoleDialogs::chooseDirectory(const QString&)
 {
-    return std::exchange(m_presetDirectory, std::nullopt).value_or(m_everyDirectory.value_or(QString()));
+    return QDir::toNativeSeparators(
+        std::exchange(m_presetDirectory, std::nullopt).value_or(m_everyDirectory.value_or(QString())));
 }
 
 std::optional<QString> ConsoleDialogs::inputText(const QString&, const QString& prompt, const QString& value)

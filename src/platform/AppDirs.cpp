@@ -36,7 +36,7 @@ QString AppDirs::userDataDir()
 
 AppDirs AppDirs::forExecutableIn(const QString& exeDir)
 {
-    const QString dir = fs::withSeparator(exeDir);
+    const QString dir = fs::withSeparator(QDir::toNativeSeparators(exeDir));
     const QString privateDir =
         fs::withSeparator(QDir::toNativeSeparators(QDir::cleanPath(dir + kPrivateLibraryDir)));
     const bool besideExe = QFileInfo::exists(dir + kLibrary);

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -215,12 +217,23 @@ bool deleteFile(const QString& path, QString* error)
 
 void makeDirOrRaise(const QString& path, Access access)
 {
+#ifdef Q_OS_WIN
+    // Straight to the system, whose code tells "exists" (183) from "denied" (5): the codes the
+    // messages are made for. QDir::mkdir leaves errno alone there. A folder takes its parent's
+    // permissions on Windows, whatever access asks for.
+    Q_UNUSED(access);
+    if (CreateDirectoryW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), nullptr))
+        return;
+    const DWORD code = GetLastError();
+    throw FileError(code == ERROR_DISK_FULL ? int(FileError::DiskFull) : int(code));
+#else
     // makeDir goes straight to the system, whose code tells "exists" from "denied".
     errno = 0;
     if (makeDir(path, access))
         return;
     const int err = errno;
     throw FileError(err != 0 ? FileError::codeFromErrno(err) : int(FileError::AccessDenied));
+#endif
 }
 
 bool makePath(const QString& path)
@@ -240,6 +253,22 @@ bool sameFile(const QString& a, const QString& b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 #else
+    // The volume and the file index name a file, also through a hard link or another drive letter.
+    const auto identity = [](const QString& path, BY_HANDLE_FILE_INFORMATION& info) {
+        const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                     0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        const bool ok = GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION ia{};
+    BY_HANDLE_FILE_INFORMATION ib{};
+    if (identity(a, ia) && identity(b, ib))
+        return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+               ia.nFileIndexLow == ib.nFileIndexLow;
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath())
                .compare(QDir::cleanPath(QFileInfo(b).absoluteFilePath()), Qt::CaseInsensitive) == 0;
 #endif

@@ -1,5 +1,6 @@
 #include "masterdata/uCast.h"
 #include "masterdata/uclassStamm.h"
+#include "packer/u3Des.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -17,14 +18,14 @@ namespace {
 
 using Result = CliResult;
 
-const char* const kLibrary = "libOstrandcore.so";
+const QString kLibrary = tolvane::PackingBridge::libraryFileName();
 
 // A stand-in for the packing library that answers with its arguments as the error text, the
 // pass phrase in hex: "null|file list|archive base|pass phrase bytes".
 void installEchoLibrary(const QString& appDir)
 {
     QFile::remove(appDir + "/" + kLibrary);
-    QVERIFY(QFile::copy(TOLVANE_BIN_DIR "/libfake_ostrand_echo.so", appDir + "/" + kLibrary));
+    QVERIFY(QFile::copy(fakePackingLibrary("echo"), appDir + "/" + kLibrary));
 }
 
 // Runs tolvane-cli with arguments given as bytes, which QProcess cannot pass (it encodes
@@ -43,7 +44,7 @@ Result runCliBytes(const QList<QByteArray>& args)
     if (!p.waitForStarted() || !p.waitForFinished(60000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            consoleText(p.readAllStandardOutput()), consoleText(p.readAllStandardError())};
 }
 
 } // namespace
@@ -230,22 +231,23 @@ void TestCli::keysSetFollowsTheKeyWindowRules()
     QCOMPARE(r.code, 0);
     r = runCli({"--app-dir", app(), "keys", "show", "hh10203", "--show-passphrase"});
     QVERIFY(r.out.contains("Passphrase:       12345678\n"));
-    QVERIFY(r.out.contains("Stammverzeichnis: " + app() + "/\n"));
+    // A directory is kept as typed, with the platform's separator appended.
+    QVERIFY(r.out.contains("Stammverzeichnis: " + app() + QDir::separator() + "\n"));
     const QString keyStand = r.out.section("Passphrase-Stand: ", 1).section('\n', 0, 0);
     QVERIFY(!keyStand.isEmpty() && keyStand != "bisher keine Angaben");
 
     // A missing directory stops the save; changing only a directory keeps the pass phrase date.
     r = runCli({"--app-dir", app(), "keys", "set", "hh10203", "--news", app() + "/fehlt"});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, "Fehler: Das angegebene Verzeichnis \"" + app() +
-                        "/fehlt/\" existiert nicht. Bitte prüfen Sie dies.\n");
+    QCOMPARE(r.err, "Fehler: Das angegebene Verzeichnis \"" + app() + "/fehlt" + QDir::separator() +
+                        "\" existiert nicht. Bitte prüfen Sie dies.\n");
     QTest::qWait(1100);
     QVERIFY(QDir(app()).mkdir("News"));
     QCOMPARE(runCli({"--app-dir", app(), "keys", "set", "hh10203", "--news", app() + "/News"}).code, 0);
     r = runCli({"--app-dir", app(), "keys", "show", "hh10203"});
     QCOMPARE(r.out.section("Passphrase-Stand: ", 1).section('\n', 0, 0), keyStand);
     QVERIFY(r.out.section("Verzeichnisse-Stand: ", 1).section('\n', 0, 0) != keyStand);
-    QVERIFY(r.out.contains("News:             " + app() + "/News/\n"));
+    QVERIFY(r.out.contains("News:             " + app() + "/News" + QDir::separator() + "\n"));
 
     // The pass phrase of an issued key file stays as the data-receiving body issued it.
     const QByteArray issued = readAll(m_app->filePath("issued1.key"));
@@ -309,18 +311,18 @@ void TestCli::passPhraseFromStdin()
                        work.filePath("Header.4"), "--passphrase-stdin"},
                       input);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message.isEmpty() ? "Bestätigung: Die Datei \"" + archive +
+    QCOMPARE(r.err, message.isEmpty() ? "Bestätigung: Die Datei \"" + native(archive) +
                                             "\" existiert bereits. Soll sie ersetzt werden?\n-> Ja (--yes)\n"
                                             "Fehler: null|" +
-                                            work.filePath("Header.4") + "|" + work.filePath("t-hh10203-4") +
-                                            "|" + bytes + "\n"
+                                            native(work.filePath("Header.4")) + "|" +
+                                            native(work.filePath("t-hh10203-4")) + "|" + bytes + "\n"
                                       : "Fehler: " + message + "\n");
     r = runCli(
         {"--app-dir", app(), "unpack", work.filePath("Header.4"), work.filePath("aus"), "--passphrase-stdin"},
         input);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message.isEmpty() ? "Fehler: " + work.filePath("Header.4") + "|" + work.filePath("aus") +
-                                            "|" + bytes + "\n"
+    QCOMPARE(r.err, message.isEmpty() ? "Fehler: " + native(work.filePath("Header.4")) + "|" +
+                                            native(work.filePath("aus")) + "|" + bytes + "\n"
                                       : "Fehler: " + message + "\n");
 
     // keys set: the key window's rules, and the record holds the same bytes.
@@ -362,23 +364,27 @@ void TestCli::packKeepsTheOldArchive()
     QString file = work.filePath(input);
     if (input == u"=")
         file = archive;
-    else if (input == u"link")
+    else if (input == u"link") {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a Windows shortcut, a file of its own and not a second name of the archive");
+#endif
         QVERIFY(QFile::link(archive, file));
-    else if (input == u"hard")
-        QCOMPARE(::link(QFile::encodeName(archive).constData(), QFile::encodeName(file).constData()), 0);
+    } else if (input == u"hard")
+        QVERIFY(hardLink(archive, file));
 
     const Result r = runCli(
         {"--app-dir", app(), "--yes", "pack", work.filePath("t-hh10203-4"), file, "--passphrase-stdin"},
         "geheim123\n");
     QCOMPARE(r.code, 1);
     if (input == u"Header.4") {
-        QCOMPARE(r.err, "Bestätigung: Die Datei \"" + archive +
+        QCOMPARE(r.err, "Bestätigung: Die Datei \"" + native(archive) +
                             "\" existiert bereits. Soll sie ersetzt werden?\n"
                             "-> Ja (--yes)\nFehler: null|" +
-                            file + "|" + work.filePath("t-hh10203-4") + "|67656865696d313233\n");
+                            native(file) + "|" + native(work.filePath("t-hh10203-4")) +
+                            "|67656865696d313233\n");
     } else {
         QCOMPARE(r.err,
-                 "Fehler: Die Datei \"" + file + "\" ist das Archiv \"" + archive +
+                 "Fehler: Die Datei \"" + native(file) + "\" ist das Archiv \"" + native(archive) +
                      "\", das geschrieben werden soll. Ein Archiv kann nicht sich selbst enthalten.\n");
     }
     QCOMPARE(readAll(archive), QByteArray("altes Archiv"));
@@ -397,12 +403,12 @@ void TestCli::keysListNamesFilesThatDidNotLoad()
     QVERIFY(r.out.startsWith("hh10203\thh10203.key\t"));
     QCOMPARE(r.out.count('\n'), 1);
     QCOMPARE(r.err,
-             "Informationen: Der Key-Dateiname " + m_app->filePath("hh10204.key") +
+             "Informationen: Der Key-Dateiname " + native(m_app->filePath("hh10204.key")) +
                  " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
                  "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
                  "Tolvane-Anwendungsverzeichnis gelöscht.\n"
                  "Fehler: " +
-                 m_app->filePath("short.key") +
+                 native(m_app->filePath("short.key")) +
                  ": Versuch hinter dem Dateiende zu lesen\n"
                  // Copied by hand, readable by all: it loads and is named with the remedy.
                  + "Warnung: Die Key-Datei \"" + m_app->filePath("hh10203.key") +
@@ -419,6 +425,9 @@ void TestCli::keysListNamesFilesThatDidNotLoad()
 
 void TestCli::undecodableFileNameIsNamed()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows hands arguments over as UTF-16: no file name is undecodable there");
+#endif
     QTemporaryDir work;
     const QByteArray dir = QFile::encodeName(work.path());
     const QByteArray name = dir + "/M\xe4ller.4"; // Windows-1252, not UTF-8

@@ -1,3 +1,4 @@
+#include "packer/u3Des.h"
 #include "support/TestUtil.h"
 
 #include <QDir>
@@ -23,9 +24,9 @@ private Q_SLOTS:
 
 private:
     CliResult cli(const QStringList& args) { return runCli(QStringList{"--app-dir", m_app->path()} + args); }
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
     // "@" stands for the data folder.
-    QString expand(QString text) const { return text.replace(u'@', data()); }
+    QString expand(QString text) const { return native(text.replace(u'@', data())); }
     void make(const QString& name, const QByteArray& passPhrase = "geheim-123")
     {
         QVERIFY(makeWithStandardTools(data("Post/") + name, {{"Antwort.csv", name.toUtf8()}}, passPhrase));
@@ -142,7 +143,7 @@ void TestCliAnswer::repeatedRunsAndSeveralFiles()
 void TestCliAnswer::libraryMissing()
 {
     make("a-hh10203-4.zip.3des");
-    QVERIFY(QFile::remove(m_app->filePath("libOstrandcore.so")));
+    QVERIFY(QFile::remove(m_app->filePath(tolvane::PackingBridge::libraryFileName())));
     const CliResult r = cli({"answer", "decrypt", data("Post/a-hh10203-4.zip.3des")});
     QCOMPARE(r.err,
              QStringLiteral("Fehler: Function \"UnPack \" oder dll \"Ostrandcore.dll\" nicht gefunden.\n"));

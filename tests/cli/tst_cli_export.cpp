@@ -22,7 +22,7 @@ private Q_SLOTS:
 
 private:
     CliResult cli(const QStringList& args) { return runCli(QStringList{"--app-dir", m_app->path()} + args); }
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
 
     std::unique_ptr<QTemporaryDir> m_app;
     std::unique_ptr<QTemporaryDir> m_data;

@@ -34,7 +34,7 @@ private:
     {
         return runCli(QStringList{QStringLiteral("--app-dir"), m_app->path()} + args);
     }
-    QString app(const QString& name) const { return m_app->filePath(name); }
+    QString app(const QString& name) const { return native(m_app->filePath(name)); }
     // A key file of regNr with the pass phrase desKey, written into dir.
     void writeKey(const QString& dir, const QString& regNr, const QString& desKey)
     {
@@ -146,7 +146,8 @@ void TestCliKeyFiles::deleteKeepsEveryCopy()
     QVERIFY(!QFile::exists(app("hh10203.key")));
     QCOMPARE(readAll(app("Deleted Keyfiles/hh10203.key")), first);
     const QString moved = r.out.trimmed();
-    QVERIFY2(moved.startsWith(app("Deleted Keyfiles/")) && moved.endsWith("/hh10203.key"), qPrintable(moved));
+    QVERIFY2(moved.startsWith(app("Deleted Keyfiles/")) && moved.endsWith(native("/hh10203.key")),
+             qPrintable(moved));
     QCOMPARE(readAll(moved), second);
 }
 

@@ -23,7 +23,7 @@ private Q_SLOTS:
 
 private:
     CliResult cli(const QStringList& args) { return runCli(QStringList{"--app-dir", m_app->path()} + args); }
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
     QString opened() const { return m_tools.filePath("geoeffnet.txt"); }
 
     QTemporaryDir m_tools;
@@ -113,8 +113,15 @@ void TestCliNews::overwriteQuestionAndSaveFolder()
 void TestCliNews::chosenDirectoryAndFileManager()
 {
     QVERIFY(makeWithStandardTools(data("Post/n-hh10204-Info.zip.3des"), kContent, "zweite-456"));
-    CliResult r = cli({"news", "decrypt", data("Post/n-hh10204-Info.zip.3des"), "--choose-dir",
-                       data("Anders"), "--explorer"});
+#ifdef Q_OS_WIN
+    // Windows' explorer.exe from the system folder cannot be stood in for here: that part is left out.
+    const QStringList explorer;
+#else
+    const QStringList explorer{"--explorer"};
+#endif
+    CliResult r = cli(
+        QStringList{"news", "decrypt", data("Post/n-hh10204-Info.zip.3des"), "--choose-dir", data("Anders")} +
+        explorer);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString folder = data("Anders/v_n-hh10204-Info.zip.3des");
     QCOMPARE(r.out, folder + '\n');
@@ -122,7 +129,9 @@ void TestCliNews::chosenDirectoryAndFileManager()
              QStringLiteral("Informationen: Bitte wählen Sie ein Ausgabepfad für die entschlüsselten Dateien "
                             "aus.\n"));
     QCOMPARE(filesBelow(folder), kContent);
+#ifndef Q_OS_WIN
     QTRY_COMPARE(readAll(opened()), folder.toUtf8() + '\n');
+#endif
 
     // Without a chosen folder the file is not decrypted.
     r = cli({"news", "decrypt", data("Post/n-hh10204-Info.zip.3des")});
@@ -136,8 +145,10 @@ void TestCliNews::chosenDirectoryAndFileManager()
     QCOMPARE(r.out, data("News/v_n-hh10203-Falsch.zip.3des") + '\n');
     QCOMPARE(r.err, "Fehler: Die Datei \"" + data("Post/n-hh10203-Falsch.zip.3des") +
                         "\" konnte nicht entschlüsselt werden: falsches Passwort oder beschädigte Datei.\n");
+#ifndef Q_OS_WIN
     QTest::qWait(200);
     QCOMPARE(readAll(opened()), folder.toUtf8() + '\n'); // no file manager without --explorer
+#endif
 }
 
 void TestCliNews::failuresAndUsage_data()

@@ -80,9 +80,9 @@ private Q_SLOTS:
     void droppedFilesRunWithoutTheDialog();
 
 private:
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
-    QString post(const QString& name = {}) const { return data("Post/") + name; }
-    QString answers(const QString& name = {}) const { return data("Antwort/") + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
+    QString post(const QString& name = {}) const { return native(data("Post/") + name); }
+    QString answers(const QString& name = {}) const { return native(data("Antwort/") + name); }
     void makeAnswerFile(const QString& name, const QByteArray& passPhrase = kPassPhrase)
     {
         QVERIFY(makeWithStandardTools(post(name), content(name), passPhrase));
@@ -173,8 +173,8 @@ void TestAnswerArea::dialogRunUnpacksByteForByte()
     QCOMPARE(m_area->viewRoot(), answers("v_A-HH10203-5.ZIP.3DES"));
     QCOMPARE(m_area->directoryText(), answers());
     QCOMPARE(m_area->subFolderText(), QStringLiteral("v_A-HH10203-5.ZIP.3DES"));
-    QCOMPARE(m_subFolderTexts, (QStringList{"", "v_a-hh10203-4.zip.3des/", "v_A-HH10203-5.ZIP.3DES/",
-                                            "v_A-HH10203-5.ZIP.3DES"}));
+    QCOMPARE(m_subFolderTexts, (QStringList{"", native("v_a-hh10203-4.zip.3des/"),
+                                            native("v_A-HH10203-5.ZIP.3DES/"), "v_A-HH10203-5.ZIP.3DES"}));
 
     // The next run opens where the last one chose.
     m_dialogs.expectOpenFiles({});
@@ -223,6 +223,7 @@ void TestAnswerArea::repeatedRunAsksAndNumbersTheFolder()
 
 void TestAnswerArea::yesKeepsTheOldCopyUntilTheNewOneIsComplete()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QVERIFY(makeWithStandardTools(post("a-hh10203-4.zip.3des"), {{"gross.bin", QByteArray(200000, 'x')}},
                                   kPassPhrase));
     QVERIFY(writeAll(answers("a-hh10203-4.zip.3des"), "die alte Kopie"));
@@ -295,7 +296,7 @@ void TestAnswerArea::threeFilesWithTheSecondFailing()
         QVERIFY(!QFileInfo::exists(answers("a-hh10203-3.zip.3des")));
         QCOMPARE(m_area->controls(), kResetState);
         QCOMPARE(m_area->directoryText(), answers());
-        QCOMPARE(m_area->subFolderText(), QStringLiteral("v_a-hh10203-1.zip.3des/"));
+        QCOMPARE(m_area->subFolderText(), native("v_a-hh10203-1.zip.3des/"));
     } else {
         QCOMPARE(m_area->fileLines(), (QStringList{"a-hh10203-1.zip.3des", "a-hh10203-3.zip.3des"}));
         QCOMPARE(m_area->fileSelection(), 1);
@@ -314,8 +315,9 @@ void TestAnswerArea::fileChosenFromTheAnswerDirectoryItself()
     const QByteArray original = readAll(answers("a-hh10203-4.zip.3des"));
     // The directory reached through a link and through a path of another spelling: neither is a
     // second file, so nothing is asked, copied or deleted.
-    QVERIFY(QFile::link(answers().chopped(1), data("Verknuepfung")));
-    choose({data("Verknuepfung/a-hh10203-4.zip.3des"), data("Post/../Antwort/a-hh10203-4.zip.3des"),
+    const QString linked = otherPathTo(answers().chopped(1), data("Verknuepfung"));
+    QVERIFY(!linked.isEmpty());
+    choose({native(linked + "/a-hh10203-4.zip.3des"), data("Post/../Antwort/a-hh10203-4.zip.3des"),
             answers("a-hh10203-4.zip.3des")});
     QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(m_dialogs.texts().join(u'\n')));
     QCOMPARE(m_area->outputFolders(),
@@ -427,7 +429,7 @@ void TestAnswerArea::singleFileRun()
     QCOMPARE(m_area->viewRoot(), folder);
     // The texts stay as the steps left them: the folder's name with its separator.
     QCOMPARE(m_area->directoryText(), answers());
-    QCOMPARE(m_area->subFolderText(), QStringLiteral("v_A-HH10203-4.ZIP.3DES/"));
+    QCOMPARE(m_area->subFolderText(), native("v_A-HH10203-4.ZIP.3DES/"));
     QCOMPARE(m_fx->explored, QStringList{folder});
 
     // Not started from the command line: nothing is opened. The question comes as in a dialog run.

@@ -47,8 +47,8 @@ private Q_SLOTS:
     void refusals();
 
 private:
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
-    QString answers(const QString& name = {}) const { return data("Antwort/") + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
+    QString answers(const QString& name = {}) const { return native(data("Antwort/") + name); }
     // A key record of hh10203 whose answer and news directory is the folder Antwort, and the
     // services over the store loaded anew.
     void writeKey(const QString& passPhrase)
@@ -122,10 +122,11 @@ void TestArchiveDecryption::fileChosenFromTheDirectoryItself()
     QVERIFY(QFile::copy(data("Post/A-HH10203-4.ZIP.3DES"), answers("a-hh10203-4.zip.3des")));
     const QByteArray original = readAll(answers("a-hh10203-4.zip.3des"));
     // The same folder through a link and with "./": no question, no copy, nothing deleted.
-    QVERIFY(QFile::link(answers().chopped(1), data("Verknuepfung")));
+    const QString linked = otherPathTo(answers().chopped(1), data("Verknuepfung"));
+    QVERIFY(!linked.isEmpty());
     ArchiveDecryption answer(m_fx->services, Kind::Answer);
     for (const QString& path :
-         {data("Verknuepfung/a-hh10203-4.zip.3des"), data("Antwort/./a-hh10203-4.zip.3des")}) {
+         {native(linked + "/a-hh10203-4.zip.3des"), data("Antwort/./a-hh10203-4.zip.3des")}) {
         const auto r = answer.decrypt(path, Order::CopyQuestionFirst);
         QCOMPARE(r.outcome, Outcome::Unpacked);
         QCOMPARE(filesBelow(r.outputFolder), kContent);
@@ -137,6 +138,7 @@ void TestArchiveDecryption::fileChosenFromTheDirectoryItself()
 
 void TestArchiveDecryption::failedCopyKeepsTheOldCopy()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QVERIFY(writeAll(answers("A-HH10203-4.ZIP.3DES"), "die alte Kopie"));
     // A file size limit makes the copy fail halfway, as a full disk would.
     QVERIFY(makeWithStandardTools(data("Post/A-HH10203-4.ZIP.3DES"), {{"gross.bin", QByteArray(200000, 'x')}},

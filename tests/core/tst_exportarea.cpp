@@ -67,9 +67,15 @@ private Q_SLOTS:
     void umlautPassPhraseOpensOnTheOtherSide();
 
 private:
-    QString dataDir() const { return m_data->path() + u'/'; }
-    QString source(const QString& name = {}) const { return dataDir() + QStringLiteral("quelle/") + name; }
-    QString target(const QString& name = {}) const { return dataDir() + QStringLiteral("Export/") + name; }
+    QString dataDir() const { return native(m_data->path() + u'/'); }
+    QString source(const QString& name = {}) const
+    {
+        return native(dataDir() + QStringLiteral("quelle/") + name);
+    }
+    QString target(const QString& name = {}) const
+    {
+        return native(dataDir() + QStringLiteral("Export/") + name);
+    }
     void writeSource(const QString& name, const QByteArray& content = {})
     {
         QVERIFY(writeAll(source(name), content.isEmpty() ? name.toUtf8() + " Inhalt" : content));
@@ -466,6 +472,9 @@ void TestExportArea::entriesThatAreNotPlainFiles()
     QCOMPARE(filesBelow(target("v_t-hh10203-5.zip.3des")).keys(), QStringList{"Header.5"});
 
     // A dangling link: the library's message names it, and nothing is written.
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a Windows shortcut, a plain file that is packed like any other");
+#endif
     QVERIFY(QFile::link(source("fehlt"), source("kaputt.6")));
     writeSource("Header.6");
     choose({"Header.6"});
@@ -482,10 +491,10 @@ void TestExportArea::targetDirectoryChangedAndOpened()
     choose({"Header.4"});
     m_dialogs.expectChooseDirectory(dataDir() + "Export2");
     m_area->bitbtnSearchExportClick();
-    QCOMPARE(m_area->targetPath(), dataDir() + "Export2/");
-    QCOMPARE(m_area->viewRoot(), dataDir() + "Export2/");
+    QCOMPARE(m_area->targetPath(), native(dataDir() + "Export2/"));
+    QCOMPARE(m_area->viewRoot(), native(dataDir() + "Export2/"));
     m_area->bitbtnExpOpenDirClick();
-    QCOMPARE(m_fx->explored, QStringList{dataDir() + "Export2/"});
+    QCOMPARE(m_fx->explored, QStringList{native(dataDir() + "Export2/")});
     QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
     QVERIFY(QFile::exists(dataDir() + "Export2/t-hh10203-4.zip.3des"));
     QVERIFY(!QFile::exists(target("t-hh10203-4.zip.3des")));

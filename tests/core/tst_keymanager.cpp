@@ -94,7 +94,7 @@ private Q_SLOTS:
     void browseButtons();
 
 private:
-    QString appDir() const { return m_dir->path() + u'/'; }
+    QString appDir() const { return native(m_dir->path() + u'/'); }
     QString exe() const { return appDir() + QStringLiteral("tolvane"); }
     QString path(const QString& name) const { return appDir() + name; }
     // A key file written by Tolvane itself.
@@ -467,7 +467,12 @@ void TestKeyManager::newNeverReplacesAnExistingKeyFile()
     keys().bitbtnNeuClick();
     QCOMPARE(m_dialogs.shown.size(), 2);
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Warning);
+#ifdef Q_OS_WIN
+    // One file whatever the case of its name: the message may name it in either.
+    QVERIFY(m_dialogs.shown.last().text.contains(path(fileName), Qt::CaseInsensitive));
+#else
     QVERIFY(m_dialogs.shown.last().text.contains(path(fileName)));
+#endif
     QVERIFY(m_dialogs.shown.last().text.contains(QStringLiteral("nicht überschrieben")));
     QCOMPARE(readAll(path(fileName)), before);
     QCOMPARE(QDir(appDir()).entryList({"*.key"}, QDir::Files), QStringList{fileName});
@@ -533,10 +538,10 @@ void TestKeyManager::saveValidation()
     keys().onFocus = [&focused](Field f) { focused = int(f); };
     keys().setText(KeyManager::DesKey, desKey);
     QCOMPARE(keys().text(KeyManager::DesKey), desKey.left(24));
-    keys().setText(KeyManager::ExportDir, QString(exportDir).replace(u'@', appDir()));
+    keys().setText(KeyManager::ExportDir, native(QString(exportDir).replace(u'@', appDir())));
     keys().bitbtnSpeichernClick();
     QCOMPARE(m_dialogs.texts(),
-             message.isEmpty() ? QStringList() : QStringList{message.replace(u'@', appDir())});
+             message.isEmpty() ? QStringList() : QStringList{native(message.replace(u'@', appDir()))});
     QCOMPARE(focused, focus);
     if (message.isEmpty()) {
         QCOMPARE(keys().state(), KeyManager::State::Browse);
@@ -575,7 +580,7 @@ void TestKeyManager::saveShowsFirstRecordAndAppendsSeparators()
     const QString typed = appDir() + QStringLiteral("qs");
     keys().setText(KeyManager::RootDir, typed);
     keys().bitbtnSpeichernClick();
-    QCOMPARE(reread("hh10202.key")->FDirs.VRootDir(), typed + u'/');
+    QCOMPARE(reread("hh10202.key")->FDirs.VRootDir(), typed + QDir::separator());
     QCOMPARE(reread("hh10202.key")->FDirs.VExport(), QString());
     QCOMPARE(m_store->FCurrent, 0);
     QCOMPARE(keys().listSelection(), 0);
@@ -797,7 +802,10 @@ void TestKeyManager::proposal()
     QFETCH(QString, root);
     QFETCH(QString, message);
     QFETCH(QString, exportDir);
-    const auto expand = [this](QString s) { return s.replace(u'@', appDir()); };
+    // Only the texts that name folders below the application folder take its separators.
+    const auto expand = [this](QString s) {
+        return s.contains(u'@') ? native(s.replace(u'@', appDir())) : s;
+    };
     QVERIFY(QDir(appDir()).mkpath("qs"));
     writeKey("hh10203", "erste-passphrase");
     open();
@@ -853,12 +861,12 @@ void TestKeyManager::browseButtons()
     m_dialogs.expectChooseDirectory(appDir() + QStringLiteral("gewaehlt"));
     keys().chooseDirectoryFor(KeyManager::RootDir);
     QCOMPARE(m_dialogs.requests.last().startDir, QStringLiteral("/qs/"));
-    QCOMPARE(keys().text(KeyManager::RootDir), appDir() + QStringLiteral("gewaehlt/"));
+    QCOMPARE(keys().text(KeyManager::RootDir), native(appDir() + QStringLiteral("gewaehlt/")));
     QVERIFY(keys().FEditDirs.DirsChanged());
     // An empty field opens where the last choice ended; a cancel keeps the text.
     m_dialogs.expectChooseDirectory(QString());
     keys().chooseDirectoryFor(KeyManager::NewsDir);
-    QCOMPARE(m_dialogs.requests.last().startDir, appDir() + QStringLiteral("gewaehlt/"));
+    QCOMPARE(m_dialogs.requests.last().startDir, native(appDir() + QStringLiteral("gewaehlt/")));
     QCOMPARE(keys().text(KeyManager::NewsDir), QString());
 }
 

@@ -162,18 +162,19 @@ void TestMasterDataStore::chooseDirectoryRemembersLastChoice()
     dialogs.expectChooseDirectory(QString());
     QCOMPARE(store.ChooseDirectory(QString()), QString());
     QCOMPARE(store.FLastDir, QString());
-    dialogs.expectChooseDirectory(m_dir->filePath("qs"));
-    QCOMPARE(store.ChooseDirectory(QString()), m_dir->filePath("qs") + u'/');
+    dialogs.expectChooseDirectory(native(m_dir->filePath("qs")));
+    QCOMPARE(store.ChooseDirectory(QString()), native(m_dir->filePath("qs") + u'/'));
     dialogs.expectChooseDirectory(QString()); // cancelled: the last choice stays
     QCOMPARE(store.ChooseDirectory(QString()), QString());
-    dialogs.expectChooseDirectory(m_dir->filePath("anders/"));
-    QCOMPARE(store.ChooseDirectory(m_dir->filePath("vorschlag/")), m_dir->filePath("anders/"));
+    dialogs.expectChooseDirectory(native(m_dir->filePath("anders/")));
+    QCOMPARE(store.ChooseDirectory(native(m_dir->filePath("vorschlag/"))),
+             native(m_dir->filePath("anders/")));
     QVERIFY(dialogs.scriptDone());
     QCOMPARE(dialogs.requests.size(), 4);
     QCOMPARE(dialogs.requests[0].startDir, QString());
     QCOMPARE(dialogs.requests[1].startDir, QString());
-    QCOMPARE(dialogs.requests[2].startDir, m_dir->filePath("qs") + u'/');
-    QCOMPARE(dialogs.requests[3].startDir, m_dir->filePath("vorschlag/"));
+    QCOMPARE(dialogs.requests[2].startDir, native(m_dir->filePath("qs") + u'/'));
+    QCOMPARE(dialogs.requests[3].startDir, native(m_dir->filePath("vorschlag/")));
 }
 
 QTEST_GUILESS_MAIN(TestMasterDataStore)

@@ -100,8 +100,8 @@ private Q_SLOTS:
     void explorerOnlyWhenTicked();
 
 private:
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
-    QString news(const QString& name = {}) const { return data("News/") + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
+    QString news(const QString& name = {}) const { return native(data("News/") + name); }
     void writeSource(const QString& path, const QByteArray& content = {})
     {
         QVERIFY(writeAll(data(path), content.isEmpty() ? path.toUtf8() + " Inhalt" : content));
@@ -537,12 +537,13 @@ void TestNewsArea::newsFilesFromTheStandardToolsUnpack()
 
     // Chosen from the news directory itself, here through a link: no question, no copy, and the
     // file stays.
-    QVERIFY(QFile::link(news().chopped(1), data("Verweis")));
-    m_dialogs.expectOpenFiles({data("Verweis/") + name});
+    const QString linked = otherPathTo(news().chopped(1), data("Verweis"));
+    QVERIFY(!linked.isEmpty());
+    m_dialogs.expectOpenFiles({native(linked + "/") + name});
     m_area->bitbtnNwsEntschluesselnClick();
     QVERIFY(m_dialogs.shown.isEmpty());
     QCOMPARE(m_dialogs.requests.last().options.initialDir, data("Post"));
-    QCOMPARE(m_fixture->settings.read("N", "NEWS", "-"), data("Verweis"));
+    QCOMPARE(m_fixture->settings.read("N", "NEWS", "-"), linked);
     QCOMPARE(filesBelow(news("v_") + name + "_1"), kContent);
     QCOMPARE(readAll(news(name)), readAll(data("Post/") + name));
     QCOMPARE(m_area->outputPath(), news("v_") + name + "_1");

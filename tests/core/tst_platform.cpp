@@ -1,3 +1,4 @@
+#include "packer/u3Des.h"
 #include "platform/AppDirs.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -10,10 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace tolvane;
 using namespace tolvane::testutil;
@@ -65,15 +62,9 @@ void TestPlatform::copyNeverDestroysTarget()
     QCOMPARE(readAll(dst), QByteArray("alter Inhalt"));
 
     // A copy that fails half-way (as on a full disk) leaves the old target whole.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit tight = old;
-    tight.rlim_cur = 1000;
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tight);
-    const bool copied = fs::copyFile(src, dst, true, &error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    bool copied = true;
+    withFileSizeLimit(1000, [&] { copied = fs::copyFile(src, dst, true, &error); });
     QVERIFY(!copied);
     QCOMPARE(readAll(dst), QByteArray("alter Inhalt"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
@@ -101,11 +92,15 @@ void TestPlatform::sameFileUsesIdentity()
     QVERIFY(writeAll(dir.filePath("Datei"), "x"));
     QVERIFY(writeAll(dir.filePath("datei"), "y"));
     QVERIFY(QDir(dir.path()).mkdir("sub"));
+#ifdef Q_OS_WIN
+    // Names that differ in case name one file on Windows: "datei" replaced the content of "Datei".
+    QVERIFY(fs::sameFile(dir.filePath("Datei"), dir.filePath("datei")));
+    QCOMPARE(readAll(dir.filePath("Datei")), QByteArray("y"));
+#else
     QVERIFY(!fs::sameFile(dir.filePath("Datei"), dir.filePath("datei"))); // two files on this system
+#endif
     QVERIFY(fs::sameFile(dir.filePath("Datei"), dir.filePath("sub/../Datei")));
-    QVERIFY(::link(QFile::encodeName(dir.filePath("Datei")).constData(),
-                   QFile::encodeName(dir.filePath("hart")).constData())
-            == 0);
+    QVERIFY(hardLink(dir.filePath("Datei"), dir.filePath("hart")));
     QVERIFY(fs::sameFile(dir.filePath("Datei"), dir.filePath("hart")));
     QVERIFY(!fs::sameFile(dir.filePath("fehlt"), dir.filePath("Datei")));
 }
@@ -206,9 +201,9 @@ void TestPlatform::applicationDirectories()
     QTemporaryDir home;
     const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    const QString bin = root.filePath("bin") + u'/';
-    const QString privateDir = root.filePath("lib/tolvane") + u'/';
-    const QString user = home.filePath("tolvane") + u'/';
+    const QString bin = native(root.filePath("bin") + u'/');
+    const QString privateDir = native(root.filePath("lib/tolvane") + u'/');
+    const QString user = native(home.filePath("tolvane") + u'/');
     QVERIFY(QDir().mkpath(bin) && QDir().mkpath(privateDir));
 
     // Nothing installed yet (a build folder): portable.
@@ -216,13 +211,13 @@ void TestPlatform::applicationDirectories()
     QCOMPARE(dirs.dataDir, bin);
     QCOMPARE(dirs.libraryDir, bin);
     // System install: the library only in the private folder.
-    QVERIFY(writeAll(privateDir + "libOstrandcore.so", "x"));
+    QVERIFY(writeAll(privateDir + PackingBridge::libraryFileName(), "x"));
     dirs = AppDirs::forExecutableIn(bin);
     QCOMPARE(dirs.dataDir, user);
     QCOMPARE(dirs.libraryDir, privateDir);
     QVERIFY(QFileInfo(user).isDir());
     // A library beside the executable makes the folder portable again.
-    QVERIFY(writeAll(bin + "libOstrandcore.so", "x"));
+    QVERIFY(writeAll(bin + PackingBridge::libraryFileName(), "x"));
     dirs = AppDirs::forExecutableIn(bin);
     QCOMPARE(dirs.dataDir, bin);
     QCOMPARE(dirs.libraryDir, bin);

@@ -57,8 +57,8 @@ void TestU3Des::brokenLibrary_data()
     QTest::addColumn<QString>("unpackMessage");
     QTest::newRow("missing") << QString() << kPackNotFound << kUnPackNotFound;
     QTest::newRow("not a library") << "garbage" << kPackNotFound << kUnPackNotFound;
-    QTest::newRow("no such export") << "libfake_ostrand_noexport.so" << kPackNotFound << kUnPackNotFound;
-    QTest::newRow("call raises") << "libfake_ostrand_throws.so" << kPackRaised << kUnPackRaised;
+    QTest::newRow("no such export") << "noexport" << kPackNotFound << kUnPackNotFound;
+    QTest::newRow("call raises") << "throws" << kPackRaised << kUnPackRaised;
 }
 
 void TestU3Des::brokenLibrary()
@@ -71,7 +71,7 @@ void TestU3Des::brokenLibrary()
     if (library == u"garbage")
         QVERIFY(writeAll(target, "MZ this is no library"));
     else if (!library.isEmpty())
-        QVERIFY(QFile::copy(builtLibrary(library), target));
+        QVERIFY(QFile::copy(fakePackingLibrary(library), target));
 
     ScriptedDialogs dialogs;
     PackingBridge bridge(app.path(), dialogs);
@@ -109,7 +109,7 @@ void TestU3Des::brokenLibrary()
 void TestU3Des::passesArgumentsAsGiven()
 {
     QTemporaryDir app;
-    QVERIFY(QFile::copy(builtLibrary("libfake_ostrand_echo.so"), app.filePath(PackingBridge::libraryFileName())));
+    QVERIFY(QFile::copy(fakePackingLibrary("echo"), app.filePath(PackingBridge::libraryFileName())));
     ScriptedDialogs dialogs;
     PackingBridge bridge(app.path(), dialogs);
     QString errorText;
@@ -166,8 +166,7 @@ void TestU3Des::refusedBeforeTheCall()
     if (unpackMessage == u"=")
         unpackMessage = packMessage;
     QTemporaryDir app;
-    QVERIFY(
-        QFile::copy(builtLibrary("libfake_ostrand_echo.so"), app.filePath(PackingBridge::libraryFileName())));
+    QVERIFY(QFile::copy(fakePackingLibrary("echo"), app.filePath(PackingBridge::libraryFileName())));
     ScriptedDialogs dialogs;
     PackingBridge bridge(app.path(), dialogs);
     int calls = 0;
@@ -197,7 +196,7 @@ void TestU3Des::libraryInWorkingDirectoryIsNotUsed()
 {
     QTemporaryDir app;
     QTemporaryDir planted;
-    QVERIFY(QFile::copy(builtLibrary("libfake_ostrand_echo.so"), planted.filePath(PackingBridge::libraryFileName())));
+    QVERIFY(QFile::copy(fakePackingLibrary("echo"), planted.filePath(PackingBridge::libraryFileName())));
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(planted.path()));
     qputenv("LD_LIBRARY_PATH", planted.path().toUtf8());

@@ -11,9 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -60,10 +57,10 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString exe() const { return m_dir->filePath("tolvane"); }
+    QString exe() const { return native(m_dir->filePath("tolvane")); }
     QString copyFixture(const QString& name, const QString& as)
     {
-        const QString target = m_dir->filePath(as);
+        const QString target = native(m_dir->filePath(as));
         QFile::remove(target);
         if (!QFile::copy(dataFile(name), target))
             return {};
@@ -85,7 +82,7 @@ void TestUClassStamm::newRecordHasExactContents()
     TStamm rec(QStringLiteral("hh10203"), exe(), QString(), ok, dialogs);
     QVERIFY(ok);
     QCOMPARE(rec.FKeyFileName, QStringLiteral("hh10203.key"));
-    QCOMPARE(rec.FAppDir, m_dir->path() + u'/');
+    QCOMPARE(rec.FAppDir, native(m_dir->path() + u'/'));
     const double before = dateTimeToOleDate(QDateTime::currentDateTime());
     QVERIFY(rec.WriteKeyFile(QStringLiteral("hh10203.key")));
     const double after = dateTimeToOleDate(QDateTime::currentDateTime());
@@ -277,11 +274,11 @@ void TestUClassStamm::failedMoveLeavesTheFile()
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown[0].text, kMismatch.arg(path));
     QCOMPARE(dialogs.shown[1].kind, Dialogs::Kind::Error);
-    QCOMPARE(dialogs.shown[1].text,
-             QStringLiteral("Die Key-Datei \"") + path + QStringLiteral("\" konnte nicht nach \"")
-                 + m_dir->filePath("Deleted Keyfiles/hh10204.key")
-                 + QStringLiteral("\" verschoben werden (E/A-Fehler 183). Sie bleibt "
-                                  "im Anwendungsverzeichnis."));
+    QCOMPARE(dialogs.shown[1].text, QStringLiteral("Die Key-Datei \"") + path +
+                                        QStringLiteral("\" konnte nicht nach \"") +
+                                        native(m_dir->filePath("Deleted Keyfiles/hh10204.key")) +
+                                        QStringLiteral("\" verschoben werden (E/A-Fehler 183). Sie bleibt "
+                                                       "im Anwendungsverzeichnis."));
     QCOMPARE(readAll(path), readAll(dataFile("hh10203.key")));
 }
 
@@ -334,15 +331,9 @@ void TestUClassStamm::failedWriteKeepsPreviousKeyFile()
     rec.FKey.setDesKey(QStringLiteral("neuesPasswort"));
 
     // Let every write beyond 1000 bytes fail, as on a full disk.
-    struct rlimit old {};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit tight = old;
-    tight.rlim_cur = 1000;
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const bool written = rec.WriteKeyFile("hh10203.key");
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    bool written = true;
+    withFileSizeLimit(1000, [&] { written = rec.WriteKeyFile("hh10203.key"); });
 
     QVERIFY(!written);
     QCOMPARE(dialogs.shown.size(), 1);

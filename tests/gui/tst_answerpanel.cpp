@@ -38,7 +38,7 @@ private:
     {
         return m_fx->template child<T>(name);
     }
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
     void make(const QString& name)
     {
         QVERIFY(makeWithStandardTools(data("Post/") + name,

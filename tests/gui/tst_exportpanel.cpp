@@ -37,7 +37,7 @@ private:
     {
         return m_fx->template child<T>(name);
     }
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
 
     std::unique_ptr<QTemporaryDir> m_app;
     std::unique_ptr<QTemporaryDir> m_data;

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/gui/SideBar.h"
 #include "app/gui/TolvaneApplication.h"
+#include "app/gui/WebBrowserControl.h"
 #include "app/uInfo.h"
 #include "app/uMain.h"
 #include "masterdata/gui/uStamm.h"
@@ -21,8 +22,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <sys/stat.h>
 
@@ -375,11 +374,11 @@ void TestFrmMain::homepageWindow()
     QCOMPARE(m_info->size(), QSize(1055, 955));
     QVERIFY(!m_info->isModal());
     QCOMPARE(m_info->parentWidget(), m_main); // stays in front of the main window
-    QWebEnginePage* page = m_info->browser()->page();
+    WebBrowserControl* browser = m_info->browser();
     const auto isHome = [](const QUrl& url) {
         return url.scheme() == u"http" && url.host() == u"www.example.org" && (url.path().isEmpty() || url.path() == u"/");
     };
-    QVERIFY(isHome(page->requestedUrl()));
+    QVERIFY(isHome(browser->requestedUrl()));
     QStringList buttons;
     for (const char* name : {"tbbtnBack", "tbbtnforward", "tbbtnhome"}) {
         auto* b = m_info->findChild<QToolButton*>(QLatin1String(name));
@@ -397,11 +396,11 @@ void TestFrmMain::homepageWindow()
     // Without history Zurück and Vorwärts do nothing, and say nothing.
     QTest::mouseClick(m_info->findChild<QToolButton*>("tbbtnBack"), Qt::LeftButton);
     QTest::mouseClick(m_info->findChild<QToolButton*>("tbbtnforward"), Qt::LeftButton);
-    QVERIFY(isHome(page->requestedUrl()));
-    m_info->browser()->setUrl(QUrl(QStringLiteral("about:blank")));
-    QTRY_COMPARE(page->requestedUrl(), QUrl(QStringLiteral("about:blank")));
+    QVERIFY(isHome(browser->requestedUrl()));
+    browser->navigate(QUrl(QStringLiteral("about:blank")));
+    QTRY_COMPARE(browser->requestedUrl(), QUrl(QStringLiteral("about:blank")));
     QTest::mouseClick(m_info->findChild<QToolButton*>("tbbtnhome"), Qt::LeftButton);
-    QTRY_VERIFY(isHome(page->requestedUrl()));
+    QTRY_VERIFY(isHome(browser->requestedUrl()));
     QVERIFY(m_dialogs.shown.isEmpty());
     // Closing only hides it.
     m_info->close();

@@ -48,7 +48,7 @@ private:
         }
         qFatal("no group %s", qPrintable(title));
     }
-    QString data(const QString& name = {}) const { return m_data->path() + u'/' + name; }
+    QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
     // Drags the files onto target and drops them; whether the drag was taken.
     bool drop(QWidget* target, const QStringList& files)
     {

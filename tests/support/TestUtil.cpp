@@ -1,6 +1,7 @@
 #include "support/TestUtil.h"
 
 #include "masterdata/uclassStamm.h"
+#include "packer/u3Des.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -10,8 +11,13 @@
 #include <QFile>
 #include <QProcess>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace tolvane::testutil {
 
@@ -36,6 +42,11 @@ bool writeKeyFile(const QString& appDir, const QString& regNr, const KeySpec& ke
 
 void withFileSizeLimit(qint64 bytes, const std::function<void()>& run)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(bytes);
+    Q_UNUSED(run);
+    qFatal("withFileSizeLimit: no file size limit on Windows; the test must skip first");
+#else
     const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -45,14 +56,42 @@ void withFileSizeLimit(qint64 bytes, const std::function<void()>& run)
     run();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, handler);
+#endif
+}
+
+bool hardLink(const QString& target, const QString& link)
+{
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
+                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                           nullptr);
+#else
+    return ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+#endif
 }
 
 bool installPackingLibrary(const QString& appDir)
 {
-    const QString name = QStringLiteral("libOstrandcore.so");
+    const QString name = PackingBridge::libraryFileName();
     const QString built = QStringLiteral(TOLVANE_BIN_DIR "/") + name;
     const QString target = QDir(appDir).filePath(name);
     return QFile::exists(built) && (QFile::exists(target) || QFile::copy(built, target));
+}
+
+QString fakePackingLibrary(const QString& kind)
+{
+    return QStringLiteral(TOLVANE_BIN_DIR "/" TOLVANE_MODULE_PREFIX "fake_ostrand_") + kind +
+           QStringLiteral(TOLVANE_MODULE_SUFFIX);
+}
+
+QString otherPathTo(const QString& dir, const QString& link)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(link);
+    return dir.toUpper();
+#else
+    return QFile::link(dir, link) ? link : QString();
+#endif
 }
 
 namespace {
@@ -64,6 +103,32 @@ bool runTool(const QString& program, const QStringList& args, const QString& wor
         p.setWorkingDirectory(workDir);
     p.start(program, args);
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The Windows build has no Info-ZIP: libarchive's bsdtar.exe, built with the dependencies, writes
+// and reads the ZIP there. It lies beside the tests with openssl.exe, which Windows finds there.
+bool zipFolder(const QString& folder, const QString& zip)
+{
+#ifdef Q_OS_WIN
+    // The folder's entries by name, as zip -r . stores them (no "./" in front); names in UTF-8.
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return runTool(QStringLiteral(TOLVANE_BIN_DIR "/bsdtar.exe"),
+                   QStringList{"--format", "zip", "--options", "hdrcharset=UTF-8", "-cf", zip} + entries,
+                   folder);
+#else
+    return runTool(QStringLiteral("zip"), {"-q", "-r", zip, "."}, folder);
+#endif
+}
+
+bool unzipInto(const QString& zip, const QString& out)
+{
+#ifdef Q_OS_WIN
+    return QDir().mkpath(out) &&
+           runTool(QStringLiteral(TOLVANE_BIN_DIR "/bsdtar.exe"), {"-xf", zip, "-C", out});
+#else
+    return runTool(QStringLiteral("unzip"), {"-q", zip, "-d", out});
+#endif
 }
 
 } // namespace
@@ -80,9 +145,10 @@ bool makeWithStandardTools(const QString& archive, const QMap<QString, QByteArra
     }
     const QString pass = work.filePath(QStringLiteral("pass"));
     const QString zip = work.filePath(QStringLiteral("plain.zip"));
-    return writeAll(pass, passPhrase) && runTool(QStringLiteral("zip"), {"-q", "-r", zip, "."}, in)
-           && runTool(QStringLiteral("openssl"), {"enc", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256",
-                                                  "-salt", "-pass", "file:" + pass, "-in", zip, "-out", archive});
+    return writeAll(pass, passPhrase) && zipFolder(in, zip) &&
+           runTool(QStringLiteral("openssl"),
+                   {"enc", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256", "-salt", "-pass",
+                    "file:" + pass, "-in", zip, "-out", archive});
 }
 
 QMap<QString, QByteArray> openWithStandardTools(const QString& archive, const QByteArray& passPhrase)
@@ -93,9 +159,10 @@ QMap<QString, QByteArray> openWithStandardTools(const QString& archive, const QB
     const QString out = work.filePath(QStringLiteral("out"));
     if (!writeAll(pass, passPhrase))
         return {};
-    if (!runTool(QStringLiteral("openssl"), {"enc", "-d", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256",
-                                         "-pass", "file:" + pass, "-in", archive, "-out", zip})
-        || !runTool(QStringLiteral("unzip"), {"-q", zip, "-d", out}))
+    if (!runTool(QStringLiteral("openssl"),
+                 {"enc", "-d", "-des-ede3-cbc", "-pbkdf2", "-iter", "100000", "-md", "sha256", "-pass",
+                  "file:" + pass, "-in", archive, "-out", zip}) ||
+        !unzipInto(zip, out))
         return {};
     return filesBelow(out);
 }
@@ -130,6 +197,11 @@ QByteArray fromHex(const char* hex)
     return QByteArray::fromHex(QByteArray(hex));
 }
 
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 QString dataFile(const QString& name)
 {
     return QStringLiteral(TOLVANE_TEST_DATA "/") + name;
@@ -145,8 +217,19 @@ CliResult runCli(const QStringList& args, const QByteArray& input)
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            consoleText(p.readAllStandardOutput()), consoleText(p.readAllStandardError())};
+}
+
+QString consoleText(QByteArray bytes)
+{
+#ifdef Q_OS_WIN
+    // Text-mode output: every line end is written as CRLF. Taken back only when that holds for every
+    // line end, so output in the wrong mode still shows in the comparison.
+    if (bytes.count('\n') == bytes.count("\r\n"))
+        bytes.replace("\r\n", "\n");
+#endif
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace tolvane::testutil
