@@ -86,7 +86,7 @@ void TestU3Des::brokenLibrary()
                               BusyActivity{"t-hh10203-4.zip.3des", "Transaktion 1 von 1"}));
     QCOMPARE(errorText, QString());
     QVERIFY(!bridge.UnpackArchive(app.filePath("v_x"), "geheim123", app.filePath("a.zip.3des"), errorText,
-                                  BusyActivity{"a.zip.3des"}));
+                                  BusyActivity{"a.zip.3des", {}, false}));
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown[0].kind, Dialogs::Kind::Error);
     QCOMPARE(dialogs.shown[0].text, packMessage);
@@ -94,7 +94,7 @@ void TestU3Des::brokenLibrary()
     QCOMPARE(dialogs.shown[1].text, unpackMessage);
     // Only a library that loads and has the export is called, each time behind the busy display
     // of its own direction.
-    if (library == u"libfake_ostrand_throws.so") {
+    if (library == u"throws") {
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls[0].file, QStringLiteral("t-hh10203-4.zip.3des"));
         QCOMPARE(calls[0].step, QStringLiteral("Transaktion 1 von 1"));
