@@ -34,7 +34,7 @@ int runExport(CliContext& context, const QStringList& words)
     // Each transaction is printed as soon as it is written, so a later failure still leaves an
     // honest record of what is there.
     QObject::connect(&area, &WorkArea::itemDone, [&context](const RunItem& item) {
-        context.out << item.file << '\t' << item.folder << Qt::endl;
+        context.printLine({item.file, item.folder});
     });
     return area.bitbtnErzeugenClick().end == AreaRun::End::Completed ? Success : Failed;
 }

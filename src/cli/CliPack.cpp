@@ -99,7 +99,7 @@ int runPack(CliContext& context, const QStringList& words)
         return Failed;
     if (!context.packer().pack(base, *phrase, files, BusyActivity{fs::fileName(target), {}, true}).done())
         return Failed;
-    context.out << target << Qt::endl;
+    context.printLine({target});
     return Success;
 }
 
@@ -119,7 +119,7 @@ int runUnpack(CliContext& context, const QStringList& words)
         return exitCode;
     if (!context.packer().unpack(archive, outDir, *phrase, BusyActivity{fs::fileName(archive), {}, false}).done())
         return Failed;
-    context.out << outDir << Qt::endl;
+    context.printLine({outDir});
     return Success;
 }
 

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void names();
     void repeatedRunsAndSeveralFiles();
     void libraryMissing();
+    void controlCharactersStayInTheirField();
     void usage_data();
     void usage();
 
@@ -148,6 +149,21 @@ void TestCliAnswer::libraryMissing()
              QStringLiteral("Fehler: Function \"UnPack \" oder dll \"Ostrandcore.dll\" nicht gefunden.\n"));
     QCOMPARE(r.out, expand("a-hh10203-4.zip.3des\t@Antwort/v_a-hh10203-4.zip.3des\n"));
     QCOMPARE(r.code, 1);
+}
+
+// A name may hold a tab or a line break past the parts the name rules look at: the output line still
+// holds one file and its folder, with those characters shown as their bytes.
+void TestCliAnswer::controlCharactersStayInTheirField()
+{
+    const QString name = "a-hh10203-4.zip.3des.neu\tname\nzeile\r";
+    make(name);
+    const CliResult r = cli({"answer", "decrypt", data("Post/") + name});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    const QString shown = "a-hh10203-4.zip.3des.neu\\x09name\\x0Azeile\\x0D";
+    QCOMPARE(r.out, expand(shown + "\t@Antwort/v_" + shown + "\n"));
+    QCOMPARE(filesBelow(data("Antwort/v_") + name),
+             (QMap<QString, QByteArray>{{"Antwort.csv", name.toUtf8()}}));
 }
 
 void TestCliAnswer::usage_data()

@@ -104,10 +104,22 @@ void TestCliNews::overwriteQuestionAndSaveFolder()
     QCOMPARE(r.out, data("Anders/n-hh10204-Info.zip.3des") + "\t\n");
     QCOMPARE(QDir(data("Anders")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"n-hh10204-Info.zip.3des"});
-    // Without it the save dialog counts as cancelled.
+    // Without it the save dialog counts as cancelled, and the message says why and what helps.
     r = cli({"news", "create", "hh10204", "--description", "Zwei", data("quelle/Bericht.txt")});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QString());
+    const QString hint =
+        " Geben Sie mit --target ORDNER an, in welchem Ordner die Newsdatei erstellt werden soll.\n";
+    QCOMPARE(r.err, "Fehler: Das Newsverzeichnis \"" + data("Fehlt/") +
+                        "\" der Registriernummer \"hh10204\" existiert nicht." + hint);
+    // A key record without any news directory.
+    QVERIFY(writeKeyFile(m_app->path(), "hh10205", {.desKey = "dritte-789"}));
+    r = cli({"news", "create", "hh10205", "--description", "Drei", data("quelle/Bericht.txt")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err,
+             "Fehler: Für die Registriernummer \"hh10205\" ist kein Newsverzeichnis hinterlegt." + hint);
+    QCOMPARE(QDir(data("Anders")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"n-hh10204-Info.zip.3des"});
 }
 
 void TestCliNews::chosenDirectoryAndFileManager()
