@@ -50,6 +50,8 @@ private Q_SLOTS:
     void commandLineImportsAKeyFile();
     void commandLineDecryptsOneFile_data();
     void commandLineDecryptsOneFile();
+    void commandLineEndsAfterARaisedError_data();
+    void commandLineEndsAfterARaisedError();
 
 private:
     QString exe() const { return m_dir->filePath("tolvane"); }
@@ -543,6 +545,44 @@ void TestFrmMain::commandLineDecryptsOneFile()
     QCOMPARE(filesBelow(output), content);
     QCOMPARE(explored, QStringList{output});
     QCOMPARE(visiblePanels(), shownPanel);
+    QVERIFY(m_main->FTerminateOnActivate);
+    QTRY_VERIFY(QGuiApplication::focusWindow() == m_main->windowHandle());
+    QVERIFY(!m_main->FCmdLineStart);
+}
+
+// A file stands where the output folder goes: its creation raises an error, which the generic box
+// shows, and the application still ends at the first activation.
+void TestFrmMain::commandLineEndsAfterARaisedError_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("answer file") << "a-hh10203-4.zip.3des"
+                                 << "Antwort/";
+    QTest::newRow("news file") << "n-hh10203-Info.zip.3des"
+                               << "News/";
+}
+
+void TestFrmMain::commandLineEndsAfterARaisedError()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, directory);
+    m_app.reset();
+    QTemporaryDir data;
+    const QString dir = data.path() + u'/';
+    QVERIFY(QDir(dir).mkpath("Antwort") && QDir(dir).mkpath("News") && QDir(dir).mkpath("Post"));
+    QVERIFY(writeKeyFile(m_dir->path(), "hh10203",
+                         {.desKey = "geheim-123", .newsDir = dir + "News/", .answerDir = dir + "Antwort/"}));
+    QVERIFY(installPackingLibrary(m_dir->path()));
+    QVERIFY(makeWithStandardTools(dir + "Post/" + name, {{"Ergebnis.csv", "1;ok\n"}}, "geheim-123"));
+    QVERIFY(writeAll(dir + directory + "v_" + name, "im Weg"));
+    QStringList explored;
+    m_app = std::make_unique<Application>(exe(), m_dialogs, [&explored](const QString& f) { explored << f; });
+    m_main = &m_app->frmMain();
+    m_main->setCommandLine({"-d", dir + "Post/" + name});
+    m_main->show();
+    QCOMPARE(m_dialogs.texts(), QStringList{"E/A-Fehler 183."});
+    QCOMPARE(m_dialogs.shown.first().caption, QStringLiteral("Tolvane - Datencrypter"));
+    QVERIFY(explored.isEmpty());
     QVERIFY(m_main->FTerminateOnActivate);
     QTRY_VERIFY(QGuiApplication::focusWindow() == m_main->windowHandle());
     QVERIFY(!m_main->FCmdLineStart);
