@@ -78,8 +78,7 @@ ArchiveDecryption::Result ArchiveDecryption::decrypt(const QString& path, Order 
     result.directory = dir;
     if (onDirectory)
         onDirectory(dir);
-    const QString output = FreeFolderPath(dir, name);
-    fs::makeDirOrRaise(output);
+    const QString output = createFreeFolder(dir, name);
     result.outputFolder = output;
     if (onOutputFolder)
         onOutputFolder(output);

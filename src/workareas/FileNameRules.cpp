@@ -2,6 +2,7 @@
 
 #include "common/xProcs.h"
 #include "platform/Dialogs.h"
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
 
 namespace tolvane {
@@ -95,6 +96,22 @@ QString FreeFolderPath(const QString& dir, const QString& fileName)
     for (int k = 1; fs::dirExists(path); ++k)
         path = base + u'_' + QString::number(k);
     return path;
+}
+
+QString createFreeFolder(const QString& dir, const QString& fileName)
+{
+    for (;;) {
+        const QString path = FreeFolderPath(dir, fileName);
+        try {
+            fs::makeDirOrRaise(path);
+            return path;
+        } catch (const FileError&) {
+            // A folder that is there now was made meanwhile by another run; FreeFolderPath passes
+            // it over next time.
+            if (!fs::dirExists(path))
+                throw;
+        }
+    }
 }
 
 } // namespace tolvane

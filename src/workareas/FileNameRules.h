@@ -27,5 +27,10 @@ QString newsFileName(const QString& regNr, const QString& description);
 // dir + "v_" + fileName, or with "_" + k for the smallest k whose folder does not exist yet.
 // Without a trailing separator; the caller creates it.
 QString FreeFolderPath(const QString& dir, const QString& fileName);
+// Creates the folder that FreeFolderPath names and returns its path. When another run (of this or
+// another process) takes that name between the test and the creation, the next free number is
+// taken. Anything else that keeps the folder from being made, a file of that name included,
+// raises the FileError of the system's code.
+QString createFreeFolder(const QString& dir, const QString& fileName);
 
 } // namespace tolvane

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void repeatedRunsAndSeveralFiles();
     void libraryMissing();
     void controlCharactersStayInTheirField();
+    void eightDecryptionsAtOnce();
     void usage_data();
     void usage();
 
@@ -164,6 +166,37 @@ void TestCliAnswer::controlCharactersStayInTheirField()
     QCOMPARE(r.out, expand(shown + "\t@Antwort/v_" + shown + "\n"));
     QCOMPARE(filesBelow(data("Antwort/v_") + name),
              (QMap<QString, QByteArray>{{"Antwort.csv", name.toUtf8()}}));
+}
+
+// Eight decryptions of one file at once (from the answer directory itself, so nothing is copied or
+// asked), with many numbered folders taken: each gets an output folder of its own.
+void TestCliAnswer::eightDecryptionsAtOnce()
+{
+    const QString name = "a-hh10203-4.zip.3des";
+    QVERIFY(makeWithStandardTools(data("Antwort/") + name, {{"Antwort.csv", "1;ok\n"}}, "geheim-123"));
+    QVERIFY(QDir(data("Antwort")).mkdir("v_" + name));
+    for (int k = 1; k <= 2000; ++k)
+        QVERIFY(QDir(data("Antwort")).mkdir(QStringLiteral("v_%1_%2").arg(name).arg(k)));
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 8; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(TOLVANE_BIN_DIR "/tolvane-cli",
+                           {"--app-dir", m_app->path(), "answer", "decrypt", data("Antwort/") + name});
+    }
+    QStringList folders;
+    for (auto& run : runs) {
+        QVERIFY(run->waitForFinished(60000));
+        const QString err = QString::fromUtf8(run->readAllStandardError());
+        QVERIFY2(run->exitCode() == 0, qPrintable(err));
+        QCOMPARE(err, QString());
+        const QString line = QString::fromUtf8(run->readAllStandardOutput());
+        QVERIFY2(line.startsWith(name + "\t" + data("Antwort/v_" + name + "_")), qPrintable(line));
+        folders << line.section(u'\t', 1).trimmed();
+    }
+    folders.removeDuplicates();
+    QCOMPARE(folders.size(), 8);
+    for (const QString& folder : std::as_const(folders))
+        QCOMPARE(filesBelow(folder), (QMap<QString, QByteArray>{{"Antwort.csv", "1;ok\n"}}));
 }
 
 void TestCliAnswer::usage_data()
