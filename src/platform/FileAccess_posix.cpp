@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -41,16 +40,34 @@ QString resolvedTarget(const QString& target)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
+QString randomLetters(int count)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString letters;
+    for (int i = 0; i < count; ++i)
+        letters += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return letters;
+}
+
 } // namespace
 
 struct AtomicFile::Impl {
+    // The entry that commit() replaces: for Private files the file a link points to, for Shared
+    // ones the name itself.
     QString target;
     Access access;
-    // Shared: Qt's own atomic file. Private: a temporary created 0600 by hand, since QSaveFile
-    // creates a new file with the umask's permissions and copies a replaced file's ones.
-    QSaveFile shared;
     QFile temporary;
     QString temporaryPath;
+
+    // Creates the temporary (O_EXCL, never through a link) with the given name and mode.
+    int createTemporary(const QString& path, mode_t mode)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0)
+            temporaryPath = path;
+        return fd;
+    }
 
     void removeTemporary()
     {
@@ -64,9 +81,8 @@ struct AtomicFile::Impl {
 
 AtomicFile::AtomicFile(QString target, Access access) : d(std::make_unique<Impl>())
 {
-    d->target = std::move(target);
     d->access = access;
-    d->shared.setFileName(d->target);
+    d->target = access == Access::Private ? resolvedTarget(target) : std::move(target);
 }
 
 AtomicFile::~AtomicFile()
@@ -77,42 +93,44 @@ AtomicFile::~AtomicFile()
 bool AtomicFile::open(int* err)
 {
     errno = 0;
-    if (d->access == Access::Shared) {
-        if (d->shared.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return true;
-        setErr(err, lastError());
-        return false;
-    }
-    const QString target = resolvedTarget(d->target);
-    const QFileInfo existing(target);
-    if (existing.isDir()) {
+    const QByteArray target = QFile::encodeName(d->target);
+    struct stat existing {};
+    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
         setErr(err, EISDIR);
         return false;
     }
-    // As QSaveFile: a file that may not be written is not replaced either.
-    if (existing.exists() && !existing.isWritable()) {
+    // As QSaveFile: a file that may not be written is not replaced either. A link (a Shared
+    // target) is no file of its own and is replaced as a name.
+    if (exists && S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0) {
         setErr(err, EACCES);
         return false;
     }
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        // The name does not end in ".key", so a load running meanwhile never takes it for a key file.
-        const QString path = target + u'.' + suffix;
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+        int fd = -1;
+        if (d->access == Access::Private) {
+            // The name does not end in ".key", so a load running meanwhile never takes it for a
+            // key file.
+            fd = d->createTemporary(d->target + u'.' + randomLetters(6), kPrivateFileMode);
+            // The umask can only narrow the mode given to open(); this makes it exactly 0600 (a
+            // file system without permissions refuses, and keeps what it has).
+            if (fd >= 0)
+                ::fchmod(fd, kPrivateFileMode);
+        } else {
+            // Hidden and short, so that it fits where a long name just fits; the umask's mode for
+            // a new file, the replaced file's own mode otherwise.
+            fd = d->createTemporary(QFileInfo(d->target).path() + QStringLiteral("/.tolvane-") +
+                                        randomLetters(12) + QStringLiteral(".tmp"),
+                                    0666);
+            if (fd >= 0 && exists && S_ISREG(existing.st_mode))
+                ::fchmod(fd, existing.st_mode & 07777);
+        }
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             setErr(err, lastError());
             return false;
         }
-        // The umask can only narrow the mode given to open(); this makes it exactly 0600 (a file
-        // system without permissions refuses, and keeps what it has).
-        ::fchmod(fd, kPrivateFileMode);
-        d->temporaryPath = path;
         if (!d->temporary.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                                QFileDevice::AutoCloseHandle)) {
             ::close(fd);
@@ -128,20 +146,12 @@ bool AtomicFile::open(int* err)
 
 QFileDevice& AtomicFile::device()
 {
-    if (d->access == Access::Shared)
-        return d->shared;
     return d->temporary;
 }
 
 bool AtomicFile::commit(int* err)
 {
     errno = 0;
-    if (d->access == Access::Shared) {
-        if (d->shared.commit())
-            return true;
-        setErr(err, lastError());
-        return false;
-    }
     if (d->temporaryPath.isEmpty()) {
         setErr(err, EBADF);
         return false;
@@ -153,8 +163,10 @@ bool AtomicFile::commit(int* err)
         return false;
     }
     d->temporary.close();
-    if (::rename(QFile::encodeName(d->temporaryPath).constData(),
-                 QFile::encodeName(resolvedTarget(d->target)).constData()) != 0) {
+    // rename() replaces the entry itself: a link of a Shared target's name is replaced, never
+    // followed.
+    if (::rename(QFile::encodeName(d->temporaryPath).constData(), QFile::encodeName(d->target).constData()) !=
+        0) {
         setErr(err, lastError());
         d->removeTemporary();
         return false;
@@ -165,10 +177,7 @@ bool AtomicFile::commit(int* err)
 
 void AtomicFile::cancel()
 {
-    if (d->access == Access::Shared)
-        d->shared.cancelWriting();
-    else
-        d->removeTemporary();
+    d->removeTemporary();
 }
 
 bool makeDir(const QString& path, Access access)
@@ -220,6 +229,31 @@ qint64 regularFileSize(const QString& path)
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     return qint64(st.st_size);
+}
+
+bool openRegularFile(const QString& path, QFile& file, QString* error)
+{
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = systemErrorText(lastError());
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = notRegularText();
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = systemErrorText(EIO);
+        return false;
+    }
+    return true;
 }
 
 bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QString* error)

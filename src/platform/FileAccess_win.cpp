@@ -86,6 +86,22 @@ qint64 regularFileSize(const QString& path)
     return entryKind(path) == EntryKind::Regular ? QFileInfo(path).size() : -1;
 }
 
+bool openRegularFile(const QString& path, QFile& file, QString* error)
+{
+    if (entryKind(path) != EntryKind::Regular && entryKind(path) != EntryKind::Missing) {
+        if (error)
+            *error = notRegularText();
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QString* error)
 {
     data.clear();

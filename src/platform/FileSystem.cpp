@@ -108,17 +108,36 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, Access acc
     return true;
 }
 
+QString notRegularText()
+{
+    return QStringLiteral("Das ist keine gewöhnliche Datei.");
+}
+
+QString entryKindText(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Directory:
+        return QStringLiteral("ein Verzeichnis");
+    case EntryKind::Fifo:
+        return QStringLiteral("eine benannte Pipe (FIFO)");
+    case EntryKind::Device:
+        return QStringLiteral("eine Gerätedatei");
+    case EntryKind::Socket:
+        return QStringLiteral("ein Socket");
+    default:
+        return QStringLiteral("ein Eintrag unbekannter Art");
+    }
+}
+
 bool copyFile(const QString& source, const QString& target, bool replace, QString* error, Access access)
 {
     if (!replace && QFileInfo::exists(target)) {
         setError(error, systemErrorText(EEXIST));
         return false;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        setError(error, systemErrorText(errno));
+    QFile in;
+    if (!openRegularFile(source, in, error))
         return false;
-    }
     AtomicFile atomic(target, access);
     int err = 0;
     if (!atomic.open(&err)) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QFile;
 class QFileDevice;
 class QIODevice;
 
@@ -93,6 +94,14 @@ enum class EntryKind { Missing, Regular, Directory, Fifo, Device, Socket, Other 
 EntryKind entryKind(const QString& path);
 // The size of the regular file at path (following links), -1 when it is none.
 qint64 regularFileSize(const QString& path);
+// Opens the regular file at path (following links) for reading. Anything else fails with
+// notRegularText() in error, without waiting for a FIFO's writer: a FIFO or device that took a
+// file's place cannot block a copy or feed it without end.
+bool openRegularFile(const QString& path, QFile& file, QString* error = nullptr);
+// "Das ist keine gewöhnliche Datei."
+QString notRegularText();
+// What kind of entry it is, in a German sentence: "eine benannte Pipe (FIFO)", "ein Verzeichnis" ...
+QString entryKindText(EntryKind kind);
 // Reads at most maxBytes of the regular file at path into data. Only a regular file is read: it
 // is opened without blocking and checked again once open, so a FIFO or device that took its
 // place meanwhile is neither waited for nor read without end. False with the reason in error.

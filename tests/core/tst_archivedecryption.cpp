@@ -42,6 +42,7 @@ private Q_SLOTS:
     void unpacksIntoFreshFolders();
     void fileChosenFromTheDirectoryItself();
     void failedCopyKeepsTheOldCopy();
+    void copyReplacesALinkOfItsName();
     void passPhraseAndCopyQuestionOrder_data();
     void passPhraseAndCopyQuestionOrder();
     void refusals();
@@ -149,6 +150,33 @@ void TestArchiveDecryption::failedCopyKeepsTheOldCopy()
     QCOMPARE(r.outcome, Outcome::Unpacked);
     QCOMPARE(readAll(answers("A-HH10203-4.ZIP.3DES")), QByteArray("die alte Kopie"));
     m_dialogs.shown.clear();
+}
+
+// A link in the answer directory that bears the file's name is replaced by the copy; the file it
+// points to stays as it was.
+void TestArchiveDecryption::copyReplacesALinkOfItsName()
+{
+    QVERIFY(writeAll(data("fremd.txt"), "nicht anfassen"));
+    QVERIFY(QFile::link(data("fremd.txt"), answers("A-HH10203-4.ZIP.3DES")));
+    m_dialogs.expectQuestion(copyQuestion("A-HH10203-4.ZIP.3DES"), Answer::Yes);
+    ArchiveDecryption answer(m_fx->services, Kind::Answer);
+    const auto r = answer.decrypt(data("Post/A-HH10203-4.ZIP.3DES"), Order::PassPhraseFirst);
+    QCOMPARE(r.outcome, Outcome::Unpacked);
+    QCOMPARE(filesBelow(r.outputFolder), kContent);
+    QCOMPARE(readAll(data("fremd.txt")), QByteArray("nicht anfassen"));
+    QVERIFY(!QFileInfo(answers("A-HH10203-4.ZIP.3DES")).isSymLink());
+    QCOMPARE(readAll(answers("A-HH10203-4.ZIP.3DES")), readAll(data("Post/A-HH10203-4.ZIP.3DES")));
+
+    // A link to nothing is no copy to ask about, and is replaced all the same.
+    m_dialogs.shown.clear();
+    QVERIFY(QFile::link(data("fehlt.txt"), answers("n-hh10203-Info.zip.3des")));
+    QVERIFY(makeWithStandardTools(data("Post/n-hh10203-Info.zip.3des"), kContent, "geheim-123"));
+    ArchiveDecryption news(m_fx->services, Kind::News);
+    QCOMPARE(news.decrypt(data("Post/n-hh10203-Info.zip.3des"), Order::CopyQuestionFirst).outcome,
+             Outcome::Unpacked);
+    QVERIFY(!QFileInfo::exists(data("fehlt.txt")));
+    QCOMPARE(readAll(answers("n-hh10203-Info.zip.3des")), readAll(data("Post/n-hh10203-Info.zip.3des")));
+    QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(m_dialogs.texts().join(u'\n')));
 }
 
 void TestArchiveDecryption::passPhraseAndCopyQuestionOrder_data()
