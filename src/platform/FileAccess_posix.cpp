@@ -256,44 +256,4 @@ bool openRegularFile(const QString& path, QFile& file, QString* error)
     return true;
 }
 
-bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QString* error)
-{
-    data.clear();
-    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = systemErrorText(lastError());
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (error)
-            *error = systemErrorText(EINVAL);
-        return false;
-    }
-    data.resize(maxBytes);
-    qint64 done = 0;
-    while (done < maxBytes) {
-        const ssize_t n = ::read(fd, data.data() + done, size_t(maxBytes - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = lastError();
-            ::close(fd);
-            data.clear();
-            if (error)
-                *error = systemErrorText(err);
-            return false;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    data.resize(done);
-    return true;
-}
-
 } // namespace tolvane::fs

@@ -102,23 +102,4 @@ bool openRegularFile(const QString& path, QFile& file, QString* error)
     return true;
 }
 
-bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QString* error)
-{
-    data.clear();
-    QFile file(path);
-    if (entryKind(path) != EntryKind::Regular || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    data = file.read(maxBytes);
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        data.clear();
-        return false;
-    }
-    return true;
-}
-
 } // namespace tolvane::fs

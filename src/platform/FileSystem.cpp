@@ -129,6 +129,21 @@ QString entryKindText(EntryKind kind)
     }
 }
 
+bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QString* error)
+{
+    data.clear();
+    QFile file;
+    if (!openRegularFile(path, file, error))
+        return false;
+    data = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, file.errorString());
+        data.clear();
+        return false;
+    }
+    return true;
+}
+
 bool copyFile(const QString& source, const QString& target, bool replace, QString* error, Access access)
 {
     if (!replace && QFileInfo::exists(target)) {
