@@ -56,8 +56,7 @@ bool importable(const QString& path, Dialogs& dialogs)
                           .arg(size));
         return false;
     }
-    dialogs.error(refusedText(path) + QStringLiteral("Das ist keine gewöhnliche Datei, sondern ") +
-                  fs::entryKindText(kind) + u'.');
+    dialogs.error(refusedText(path) + fs::notRegularText(kind));
     return false;
 }
 

@@ -2,11 +2,15 @@
 // POSIX systems.
 #include "platform/FileSystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +42,21 @@ QString resolvedTarget(const QString& target)
         return target;
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+EntryKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::Regular;
+    if (S_ISDIR(mode))
+        return EntryKind::Directory;
+    if (S_ISFIFO(mode))
+        return EntryKind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return EntryKind::Device;
+    if (S_ISSOCK(mode))
+        return EntryKind::Socket;
+    return EntryKind::Other;
 }
 
 QString randomLetters(int count)
@@ -210,17 +229,7 @@ EntryKind entryKind(const QString& path)
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return EntryKind::Missing;
-    if (S_ISREG(st.st_mode))
-        return EntryKind::Regular;
-    if (S_ISDIR(st.st_mode))
-        return EntryKind::Directory;
-    if (S_ISFIFO(st.st_mode))
-        return EntryKind::Fifo;
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return EntryKind::Device;
-    if (S_ISSOCK(st.st_mode))
-        return EntryKind::Socket;
-    return EntryKind::Other;
+    return kindOf(st.st_mode);
 }
 
 qint64 regularFileSize(const QString& path)
@@ -229,6 +238,26 @@ qint64 regularFileSize(const QString& path)
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     return qint64(st.st_size);
+}
+
+QList<QByteArray> undecodableNames(const QString& dir, const QString& pattern)
+{
+    QList<QByteArray> names;
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return names;
+    while (const dirent* entry = ::readdir(d)) {
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        // Exactly the names that do not survive decoding; the others are listed as text.
+        const QString decoded = QFile::decodeName(raw);
+        if (QFile::encodeName(decoded) != raw && QDir::match(pattern, decoded))
+            names << raw;
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool openRegularFile(const QString& path, QFile& file, QString* error)
@@ -244,7 +273,7 @@ bool openRegularFile(const QString& path, QFile& file, QString* error)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (error)
-            *error = notRegularText();
+            *error = notRegularText(kindOf(st.st_mode));
         return false;
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

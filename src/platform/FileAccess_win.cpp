@@ -86,11 +86,16 @@ qint64 regularFileSize(const QString& path)
     return entryKind(path) == EntryKind::Regular ? QFileInfo(path).size() : -1;
 }
 
+QList<QByteArray> undecodableNames(const QString&, const QString&)
+{
+    return {};
+}
+
 bool openRegularFile(const QString& path, QFile& file, QString* error)
 {
-    if (entryKind(path) != EntryKind::Regular && entryKind(path) != EntryKind::Missing) {
+    if (const EntryKind kind = entryKind(path); kind != EntryKind::Regular && kind != EntryKind::Missing) {
         if (error)
-            *error = notRegularText();
+            *error = notRegularText(kind);
         return false;
     }
     file.setFileName(path);

@@ -108,24 +108,22 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, Access acc
     return true;
 }
 
-QString notRegularText()
+QString notRegularText(EntryKind kind)
 {
-    return QStringLiteral("Das ist keine gewöhnliche Datei.");
-}
-
-QString entryKindText(EntryKind kind)
-{
+    const auto text = [](const char* what) {
+        return QStringLiteral("Das ist keine gewöhnliche Datei, sondern %1.").arg(QString::fromUtf8(what));
+    };
     switch (kind) {
     case EntryKind::Directory:
-        return QStringLiteral("ein Verzeichnis");
+        return text("ein Verzeichnis");
     case EntryKind::Fifo:
-        return QStringLiteral("eine benannte Pipe (FIFO)");
+        return text("eine benannte Pipe (FIFO)");
     case EntryKind::Device:
-        return QStringLiteral("eine Gerätedatei");
+        return text("eine Gerätedatei");
     case EntryKind::Socket:
-        return QStringLiteral("ein Socket");
+        return text("ein Socket");
     default:
-        return QStringLiteral("ein Eintrag unbekannter Art");
+        return text("ein Eintrag unbekannter Art");
     }
 }
 

@@ -28,6 +28,11 @@ bool dirExists(const QString& path);
 // case, including hidden and system entries and subdirectories, sorted case-insensitively
 // with the user's locale. A missing directory gives an empty list.
 QStringList listNames(const QString& dir, const QString& pattern);
+// The names (as bytes) of the entries of dir that match pattern as listNames matches it but that
+// are not valid text in the file-name encoding, sorted by their bytes. listNames and every Qt
+// listing leave such names out, so a caller that must not lose a file asks for them here. Always
+// empty on Windows, whose names are text.
+QList<QByteArray> undecodableNames(const QString& dir, const QString& pattern);
 // Case-insensitive locale sort, the order of every listing.
 void sortNames(QStringList& names);
 
@@ -95,13 +100,12 @@ EntryKind entryKind(const QString& path);
 // The size of the regular file at path (following links), -1 when it is none.
 qint64 regularFileSize(const QString& path);
 // Opens the regular file at path (following links) for reading. Anything else fails with
-// notRegularText() in error, without waiting for a FIFO's writer: a FIFO or device that took a
+// notRegularText in error, without waiting for a FIFO's writer: a FIFO or device that took a
 // file's place cannot block a copy or feed it without end.
 bool openRegularFile(const QString& path, QFile& file, QString* error = nullptr);
-// "Das ist keine gewöhnliche Datei."
-QString notRegularText();
-// What kind of entry it is, in a German sentence: "eine benannte Pipe (FIFO)", "ein Verzeichnis" ...
-QString entryKindText(EntryKind kind);
+// Why an entry of that kind is refused where a file is needed: "Das ist keine gewöhnliche Datei,
+// sondern eine benannte Pipe (FIFO)." (a directory, a device file, a socket ...).
+QString notRegularText(EntryKind kind);
 // Reads at most maxBytes of the regular file at path into data. Only a regular file is read: it
 // is opened without blocking and checked again once open, so a FIFO or device that took its
 // place meanwhile is neither waited for nor read without end. False with the reason in error.

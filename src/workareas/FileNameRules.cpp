@@ -89,6 +89,32 @@ QString newsFileName(const QString& regNr, const QString& description)
     return newsFileBaseName(regNr, description) + QStringLiteral(".zip.3des");
 }
 
+std::optional<std::pair<int, int>> sameFileNamePair(const QStringList& paths)
+{
+    for (int j = 1; j < paths.size(); ++j) {
+        const QString name = fs::fileName(paths.at(j));
+        for (int i = 0; i < j; ++i) {
+            if (fs::fileName(paths.at(i)).compare(name, Qt::CaseInsensitive) == 0)
+                return std::make_pair(i, j);
+        }
+    }
+    return std::nullopt;
+}
+
+QString sameFileNameText(const QString& first, const QString& second, const QString& which,
+                         const QString& archiveKind)
+{
+    const QString onlyOnce =
+        u' ' + archiveKind +
+        QStringLiteral(" kann jeden Dateinamen nur einmal aufnehmen; bitte entfernen Sie ");
+    if (first == second)
+        return QStringLiteral("Die Datei \"") + second + QStringLiteral("\" steht zweimal in der Liste.") +
+               onlyOnce + QStringLiteral("einen der beiden Einträge aus der Liste.");
+    return QStringLiteral("Die Dateien \"") + first + QStringLiteral("\" und \"") + second + u'"' + which +
+           QStringLiteral(" haben denselben Dateinamen (Groß- und Kleinschreibung zählen nicht).") +
+           onlyOnce + QStringLiteral("eine der beiden Dateien aus der Liste.");
+}
+
 QString FreeFolderPath(const QString& dir, const QString& fileName)
 {
     const QString base = dir + QStringLiteral("v_") + fileName;

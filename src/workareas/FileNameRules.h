@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
 
 namespace tolvane {
 
@@ -22,6 +26,17 @@ QString regNrOfFileName(const QString& fileName);
 // The news file a participant sends: "n-" + regNr + "-" + the description with every "-" made "_".
 QString newsFileBaseName(const QString& regNr, const QString& description);
 QString newsFileName(const QString& regNr, const QString& description);
+
+// An archive holds each file under its own name, and the receiving side's file systems ignore
+// letter case: two names that differ in case only (daten.7 and DATEN.7) would overwrite each other
+// there. The first pair of entries of paths (full paths) whose file names are equal ignoring case,
+// as indexes (i < j), or nothing.
+std::optional<std::pair<int, int>> sameFileNamePair(const QStringList& paths);
+// The message for such a pair, for an archive of the given kind ("Eine Newsdatei", "Eine
+// Transaktion"); which names what it is about (" der Transaktion t-hh10203-7", or empty). The same
+// path twice is one file listed twice.
+QString sameFileNameText(const QString& first, const QString& second, const QString& which,
+                         const QString& archiveKind);
 
 // The output or archive folder for the file fileName in dir (which ends with a separator):
 // dir + "v_" + fileName, or with "_" + k for the smallest k whose folder does not exist yet.

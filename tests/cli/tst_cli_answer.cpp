@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tolvane::testutil;
 
 // tolvane-cli answer decrypt runs the answer area's dialog run over the files given, with its
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void libraryMissing();
     void controlCharactersStayInTheirField();
     void eightDecryptionsAtOnce();
+    void fifoIsRefusedAtOnce();
     void usage_data();
     void usage();
 
@@ -197,6 +200,24 @@ void TestCliAnswer::eightDecryptionsAtOnce()
     QCOMPARE(folders.size(), 8);
     for (const QString& folder : std::as_const(folders))
         QCOMPARE(filesBelow(folder), (QMap<QString, QByteArray>{{"Antwort.csv", "1;ok\n"}}));
+}
+
+// A FIFO named like an answer file blocked the copy for good; it is refused at once, and the next
+// file goes on.
+void TestCliAnswer::fifoIsRefusedAtOnce()
+{
+    const QString fifo = data("Post/a-hh10203-4.zip.3des");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    make("a-hh10203-5.zip.3des");
+    const CliResult r = cli({"answer", "decrypt", fifo, data("Post/a-hh10203-5.zip.3des")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err,
+             "Fehler: \"" + fifo +
+                 "\" kann nicht als Antwortdatei entschlüsselt werden: Das ist keine gewöhnliche Datei, "
+                 "sondern eine benannte Pipe (FIFO).\n");
+    QCOMPARE(r.out, expand("a-hh10203-5.zip.3des\t@Antwort/v_a-hh10203-5.zip.3des\n"));
+    QCOMPARE(QDir(data("Antwort")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"a-hh10203-5.zip.3des", "v_a-hh10203-5.zip.3des"}));
 }
 
 void TestCliAnswer::usage_data()

@@ -127,10 +127,12 @@ void TestPlatform::copyTakesOnlyRegularFiles()
     QTemporaryDir dir;
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
     QVERIFY(QFile::link("/dev/zero", dir.filePath("null")));
-    for (const char* source : {"pipe", "null"}) {
+    for (const auto& [source, kind] :
+         {std::pair{"pipe", "eine benannte Pipe (FIFO)"}, {"null", "eine Gerätedatei"}}) {
         QString error;
         QVERIFY(!fs::copyFile(dir.filePath(source), dir.filePath("kopie"), true, &error));
-        QCOMPARE(error, QStringLiteral("Das ist keine gewöhnliche Datei."));
+        QCOMPARE(error,
+                 QStringLiteral("Das ist keine gewöhnliche Datei, sondern %1.").arg(QString::fromUtf8(kind)));
         QVERIFY(!QFileInfo::exists(dir.filePath("kopie")));
     }
 }

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void commandLineDecryptsOneFile();
     void commandLineEndsAfterARaisedError_data();
     void commandLineEndsAfterARaisedError();
+    void commandLineRefusesWhatIsNoFile_data();
+    void commandLineRefusesWhatIsNoFile();
 
 private:
     QString exe() const { return m_dir->filePath("tolvane"); }
@@ -586,6 +588,47 @@ void TestFrmMain::commandLineEndsAfterARaisedError()
     QVERIFY(m_main->FTerminateOnActivate);
     QTRY_VERIFY(QGuiApplication::focusWindow() == m_main->windowHandle());
     QVERIFY(!m_main->FCmdLineStart);
+}
+
+// "-d" with a FIFO (which blocked the run for good) or a link to a device (which filled the disk)
+// named like an answer or news file: refused with a message, and the application ends.
+void TestFrmMain::commandLineRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("FIFO")
+        << "a-hh10203-4.zip.3des"
+        << "\"@\" kann nicht als Antwortdatei entschlüsselt werden: Das ist keine gewöhnliche "
+           "Datei, sondern eine benannte Pipe (FIFO).";
+    QTest::newRow("link to /dev/zero")
+        << "n-hh10203-Info.zip.3des"
+        << "\"@\" kann nicht als Newsdatei entschlüsselt werden: Das ist keine "
+           "gewöhnliche Datei, sondern eine Gerätedatei.";
+}
+
+void TestFrmMain::commandLineRefusesWhatIsNoFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    m_app.reset();
+    QTemporaryDir data;
+    const QString dir = data.path() + u'/';
+    QVERIFY(QDir(dir).mkpath("Antwort") && QDir(dir).mkpath("News") && QDir(dir).mkpath("Post"));
+    QVERIFY(writeKeyFile(m_dir->path(), "hh10203",
+                         {.desKey = "geheim-123", .newsDir = dir + "News/", .answerDir = dir + "Antwort/"}));
+    const QString path = dir + "Post/" + name;
+    if (name.startsWith(u'a'))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", path));
+    m_app = std::make_unique<Application>(exe(), m_dialogs, [](const QString&) {});
+    m_main = &m_app->frmMain();
+    m_main->setCommandLine({"-d", path});
+    m_main->show();
+    QCOMPARE(m_dialogs.texts(), QStringList{QString(message).replace(u'@', path)});
+    QVERIFY(QDir(dir + "Antwort").isEmpty());
+    QVERIFY(QDir(dir + "News").isEmpty());
+    QVERIFY(m_main->FTerminateOnActivate);
 }
 
 int main(int argc, char* argv[])

@@ -1,12 +1,15 @@
 #include "workareas/export/ExportArea.h"
 
+#include "common/ShownBytes.h"
 #include "common/xProcs.h"
 #include "masterdata/MasterDataStore.h"
 #include "platform/Dialogs.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
-#include "workareas/WorkAreaServices.h"
 #include "workareas/FileNameRules.h"
+#include "workareas/WorkAreaServices.h"
+
+#include <QFile>
 
 namespace tolvane {
 
@@ -157,6 +160,8 @@ void ExportArea::bitbtnGetTransaktionClick()
         const QString pattern = QStringLiteral("*.") + t.TrNrText;
         t.TrDateinamen = store.ListFileNames(source, pattern);
         t.TrDateien = store.ListFiles(source, pattern);
+        for (const QByteArray& name : fs::undecodableNames(source, pattern))
+            t.undecodablePaths << QFile::encodeName(source) + name;
         t.TrName = QStringLiteral("t-") + FExport.ExpRegNr + u'-' + t.TrNrText;
         FExport.ExpTransaktionen.append(t);
         m_transactionLines << FExport.ExpRegNr + QStringLiteral(" - Transaktion ") + t.TrNrText;
@@ -247,6 +252,8 @@ const AreaRun& ExportArea::bitbtnErzeugenClick()
         Q_EMIT focusRequested(QStringLiteral("bitbtnSearchExport"));
         return endRun(AreaRun::End::Stopped);
     }
+    if (!transactionsAccepted())
+        return endRun(AreaRun::End::Refused);
     for (int k = 0; k < FExport.ExpTransaktionen.size(); ++k) {
         if (!generate(k))
             return endRun(AreaRun::End::Stopped);
@@ -259,6 +266,54 @@ const AreaRun& ExportArea::bitbtnErzeugenClick()
     ++m_viewRefreshes;
     changed();
     return endRun(AreaRun::End::Completed);
+}
+
+void ExportArea::selectRefused(int transaction, int file)
+{
+    showFilesOf(transaction);
+    m_file = file;
+    changed();
+}
+
+bool ExportArea::transactionsAccepted()
+{
+    Dialogs& dialogs = m_services.dialogs();
+    for (int k = 0; k < FExport.ExpTransaktionen.size(); ++k) {
+        const TTransaktion& t = FExport.ExpTransaktionen.at(k);
+        if (!t.undecodablePaths.isEmpty()) {
+            const QByteArray& path = t.undecodablePaths.first();
+            selectRefused(k, -1);
+            dialogs.error(
+                QStringLiteral("Der Name der Datei \"%1\" ist %2. Die Datei gehört zur Transaktion %3, "
+                               "Tolvane kann sie aber weder verschlüsseln noch archivieren. Bitte "
+                               "benennen Sie die Datei um und wählen Sie die Transaktionen neu aus; es "
+                               "wurde nichts geschrieben.")
+                    .arg(bytesShown(path), undecodableReason(path.mid(path.lastIndexOf('/') + 1)), t.TrName));
+            return false;
+        }
+        for (int j = 0; j < t.TrDateien.size(); ++j) {
+            // Folders are packed with what is in them; a missing file is the library's to report.
+            const fs::EntryKind kind = fs::entryKind(t.TrDateien.at(j));
+            if (kind == fs::EntryKind::Regular || kind == fs::EntryKind::Directory ||
+                kind == fs::EntryKind::Missing)
+                continue;
+            selectRefused(k, j);
+            dialogs.error(
+                QStringLiteral("Die Datei \"%1\" der Transaktion %2 kann weder verschlüsselt noch "
+                               "archiviert werden: %3 Bitte entfernen Sie sie aus der Liste; es wurde "
+                               "nichts geschrieben.")
+                    .arg(t.TrDateien.at(j), t.TrName, fs::notRegularText(kind)));
+            return false;
+        }
+        if (const auto pair = sameFileNamePair(t.TrDateien)) {
+            selectRefused(k, pair->second);
+            dialogs.error(sameFileNameText(t.TrDateien.at(pair->first), t.TrDateien.at(pair->second),
+                                           QStringLiteral(" der Transaktion ") + t.TrName,
+                                           QStringLiteral("Eine Transaktion")));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ExportArea::generate(int k)

@@ -71,6 +71,11 @@ private:
     void emptyLists();
     void showFilesOf(int transaction);
     void discardSelection();
+    // The tests of every transaction before anything is written: each of its files can be packed
+    // and copied, and keeps its own name on the receiving side. False after the message, with the
+    // transaction (and the file) concerned selected.
+    bool transactionsAccepted();
+    void selectRefused(int transaction, int file);
     // Packs transaction k and files its archive copies; false when the generation stops.
     bool generate(int k);
 
