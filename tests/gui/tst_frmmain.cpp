@@ -62,6 +62,17 @@ private:
         QVERIFY(writeKeyFile(m_dir->path(), regNr, {.newsDir = newsDir()}));
     }
     QString newsDir() const { return m_dir->path() + u'/'; }
+    // For a start with "-d": the application goes, and hh10203 gets its answer and news directory
+    // (Antwort, News) in dir, beside a folder Post for what is received.
+    void prepareDecryption(const QString& dir)
+    {
+        m_app.reset();
+        QVERIFY(QDir(dir).mkpath("Antwort") && QDir(dir).mkpath("News") && QDir(dir).mkpath("Post"));
+        QVERIFY(
+            writeKeyFile(m_dir->path(), "hh10203",
+                         {.desKey = "geheim-123", .newsDir = dir + "News/", .answerDir = dir + "Antwort/"}));
+        QVERIFY(installPackingLibrary(m_dir->path()));
+    }
     // The controls of the three work areas, given content so a reset shows.
     void plantWorkAreaControls()
     {
@@ -528,13 +539,9 @@ void TestFrmMain::commandLineDecryptsOneFile()
     QFETCH(QString, name);
     QFETCH(QString, shownPanel);
     QFETCH(QString, directory);
-    m_app.reset();
     QTemporaryDir data;
     const QString dir = data.path() + u'/';
-    QVERIFY(QDir(dir).mkpath("Antwort") && QDir(dir).mkpath("News") && QDir(dir).mkpath("Post"));
-    QVERIFY(writeKeyFile(m_dir->path(), "hh10203",
-                         {.desKey = "geheim-123", .newsDir = dir + "News/", .answerDir = dir + "Antwort/"}));
-    QVERIFY(installPackingLibrary(m_dir->path()));
+    prepareDecryption(dir);
     const QMap<QString, QByteArray> content{{"Ergebnis.csv", "Fall;Ergebnis\n1;ok\n"}};
     QVERIFY(makeWithStandardTools(dir + "Post/" + name, content, "geheim-123"));
     QStringList explored;
@@ -568,13 +575,9 @@ void TestFrmMain::commandLineEndsAfterARaisedError()
 {
     QFETCH(QString, name);
     QFETCH(QString, directory);
-    m_app.reset();
     QTemporaryDir data;
     const QString dir = data.path() + u'/';
-    QVERIFY(QDir(dir).mkpath("Antwort") && QDir(dir).mkpath("News") && QDir(dir).mkpath("Post"));
-    QVERIFY(writeKeyFile(m_dir->path(), "hh10203",
-                         {.desKey = "geheim-123", .newsDir = dir + "News/", .answerDir = dir + "Antwort/"}));
-    QVERIFY(installPackingLibrary(m_dir->path()));
+    prepareDecryption(dir);
     QVERIFY(makeWithStandardTools(dir + "Post/" + name, {{"Ergebnis.csv", "1;ok\n"}}, "geheim-123"));
     QVERIFY(writeAll(dir + directory + "v_" + name, "im Weg"));
     QStringList explored;
@@ -610,12 +613,9 @@ void TestFrmMain::commandLineRefusesWhatIsNoFile()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    m_app.reset();
     QTemporaryDir data;
     const QString dir = data.path() + u'/';
-    QVERIFY(QDir(dir).mkpath("Antwort") && QDir(dir).mkpath("News") && QDir(dir).mkpath("Post"));
-    QVERIFY(writeKeyFile(m_dir->path(), "hh10203",
-                         {.desKey = "geheim-123", .newsDir = dir + "News/", .answerDir = dir + "Antwort/"}));
+    prepareDecryption(dir);
     const QString path = dir + "Post/" + name;
     if (name.startsWith(u'a'))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
