@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include <dirent.h>
 
@@ -207,6 +208,32 @@ bool makeDir(const QString& path, Access access)
     // As for files: exactly 0700 also under a umask that would narrow it further.
     if (access == Access::Private)
         ::chmod(name.constData(), kPrivateDirMode);
+    return true;
+}
+
+bool renameNoReplace(const QString& from, const QString& to, int* err)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        setErr(err, lastError());
+        return false;
+    }
+#endif
+    // A file system without the flag: rename() would replace an empty folder or a file, so what is
+    // there is tested first (another process can come between, rarely).
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0) {
+        setErr(err, EEXIST);
+        return false;
+    }
+    if (::rename(source.constData(), target.constData()) != 0) {
+        setErr(err, lastError());
+        return false;
+    }
     return true;
 }
 

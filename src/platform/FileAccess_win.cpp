@@ -61,6 +61,21 @@ bool makeDir(const QString& path, Access)
     return QDir().mkdir(path);
 }
 
+bool renameNoReplace(const QString& from, const QString& to, int* err)
+{
+    // MoveFileEx without MOVEFILE_REPLACE_EXISTING, which QDir::rename uses here, never replaces.
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        if (err)
+            *err = EEXIST;
+        return false;
+    }
+    if (QDir().rename(from, to))
+        return true;
+    if (err)
+        *err = QFileInfo::exists(to) ? EEXIST : EACCES;
+    return false;
+}
+
 bool restrictToOwner(const QString&)
 {
     return true;

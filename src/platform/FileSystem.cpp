@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -243,6 +244,27 @@ bool deleteFile(const QString& path, QString* error)
         return false;
     }
     return true;
+}
+
+bool removeTree(const QString& path)
+{
+    return QDir(path).removeRecursively();
+}
+
+QString makeTemporaryDir(const QString& dir)
+{
+    for (int attempt = 0;; ++attempt) {
+        const QString path = dir + QStringLiteral(".tolvane-") +
+                             QString::number(QRandomGenerator::global()->generate64(), 36) +
+                             QStringLiteral(".tmp");
+        try {
+            makeDirOrRaise(path);
+            return path;
+        } catch (const FileError&) {
+            if (attempt >= 100 || !QFileInfo::exists(path))
+                throw;
+        }
+    }
 }
 
 void makeDirOrRaise(const QString& path, Access access)

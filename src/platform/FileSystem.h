@@ -80,6 +80,15 @@ bool copyFile(const QString& source, const QString& target, bool replace, QStrin
               Access access = Access::Shared);
 // Moves without replacing an existing target.
 bool moveFile(const QString& source, const QString& target, QString* error = nullptr);
+// Renames a file or folder in one step, never replacing what bears the new name (a folder, even an
+// empty one, a file or a link): false with EEXIST (or the system's errno) in err.
+bool renameNoReplace(const QString& from, const QString& to, int* err = nullptr);
+// Removes a folder with everything in it; links inside are removed, not followed.
+bool removeTree(const QString& path);
+// A new hidden folder with a name of its own in dir (which ends with a separator), for something
+// that gets its real name only once it is complete; raises the FileError of the system's code
+// when it cannot be made.
+QString makeTemporaryDir(const QString& dir);
 bool deleteFile(const QString& path, QString* error = nullptr);
 bool makeDir(const QString& path, Access access = Access::Shared);
 bool makePath(const QString& path);

@@ -5,6 +5,10 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
+
 namespace tolvane {
 
 namespace {
@@ -122,6 +126,38 @@ QString FreeFolderPath(const QString& dir, const QString& fileName)
     for (int k = 1; fs::dirExists(path); ++k)
         path = base + u'_' + QString::number(k);
     return path;
+}
+
+QString buildArchiveFolder(const QString& dir, const QString& fileName, const QStringList& sources,
+                           const QStringList& names, CopyFailure& failure)
+{
+    // A file (or a link) where the folder goes keeps it from ever getting that name; the copies
+    // are not made for nothing.
+    const QString first = FreeFolderPath(dir, fileName);
+    if (QFileInfo::exists(first) || QFileInfo(first).isSymLink())
+        throw FileError(FileError::codeFromErrno(EEXIST));
+    const QString building = fs::makeTemporaryDir(dir);
+    for (qsizetype j = 0; j < sources.size(); ++j) {
+        if (fs::dirExists(sources.at(j)))
+            continue;
+        QString reason;
+        if (!fs::copyFile(sources.at(j), building + fs::separator() + names.value(j), true, &reason)) {
+            fs::removeTree(building);
+            failure = CopyFailure{sources.at(j), reason};
+            return {};
+        }
+    }
+    for (;;) {
+        const QString folder = FreeFolderPath(dir, fileName);
+        int err = 0;
+        if (fs::renameNoReplace(building, folder, &err))
+            return folder;
+        // A folder of that name made meanwhile by another run: the next number.
+        if (fs::dirExists(folder))
+            continue;
+        fs::removeTree(building);
+        throw FileError(FileError::codeFromErrno(err));
+    }
 }
 
 QString createFreeFolder(const QString& dir, const QString& fileName)

@@ -48,4 +48,19 @@ QString FreeFolderPath(const QString& dir, const QString& fileName);
 // raises the FileError of the system's code.
 QString createFreeFolder(const QString& dir, const QString& fileName);
 
+// A copy that did not go into an archive folder: the file and the system's reason.
+struct CopyFailure {
+    QString source;
+    QString reason;
+};
+// The archive folder of fileName in dir (FreeFolderPath), holding a copy of each of sources (full
+// paths) under the name of the same index in names. It is built under a hidden temporary name in
+// dir and gets its own name only once every copy is in it, so a folder of that name is always
+// complete. Folders among the sources are passed over (what is in them is in the archive file).
+// Returns the folder; when a copy fails, nothing is left and the result is empty, with failure
+// set. A folder that cannot be made at all (a file that bears its name included) raises the
+// FileError of the system's code.
+QString buildArchiveFolder(const QString& dir, const QString& fileName, const QStringList& sources,
+                           const QStringList& names, CopyFailure& failure);
+
 } // namespace tolvane

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void exportsEveryTransaction();
     void overwriteQuestionOnTheConsole();
     void laterFailureKeepsTheRecordOfEarlierTransactions();
+    void failedArchiveCopyExitsWithOne();
     void failuresAndUsage_data();
     void failuresAndUsage();
 
@@ -87,6 +88,23 @@ void TestCliExport::laterFailureKeepsTheRecordOfEarlierTransactions()
                         data("Export/t-hh10203-5.zip.3des") + "\t\n");
     QVERIFY2(r.err.contains("E/A-Fehler 183"), qPrintable(r.err));
     QCOMPARE(filesBelow(data("Export/v_t-hh10203-4.zip.3des")).keys(), (QStringList{"Daten.4", "Header.4"}));
+}
+
+// Room for the transaction file but not for the archive copies: reported, exit status 1.
+void TestCliExport::failedArchiveCopyExitsWithOne()
+{
+    QVERIFY(writeAll(data("quelle/Daten.4"), QByteArray(300000, 'x')));
+    CliResult r;
+    withFileSizeLimit(100000, [&] { r = cli({"export", "hh10203", data("quelle/Header.4")}); });
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, "Fehler: Die Transaktionsdatei \"" + data("Export/t-hh10203-4.zip.3des") +
+                        "\" wurde geschrieben, ihr Archivordner aber nicht: Die Datei \"" +
+                        data("quelle/Daten.4") +
+                        "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
+                        "Datenträger.\n");
+    QCOMPARE(r.out, data("Export/t-hh10203-4.zip.3des") + "\t\n");
+    QCOMPARE(QDir(data("Export")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"t-hh10203-4.zip.3des"});
 }
 
 void TestCliExport::failuresAndUsage_data()

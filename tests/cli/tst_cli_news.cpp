@@ -18,6 +18,7 @@ private Q_SLOTS:
     void createsAndDecrypts();
     void overwriteQuestionAndSaveFolder();
     void chosenDirectoryAndFileManager();
+    void failedArchiveCopyExitsWithOne();
     void failuresAndUsage_data();
     void failuresAndUsage();
 
@@ -150,6 +151,27 @@ void TestCliNews::chosenDirectoryAndFileManager()
                         "\" konnte nicht entschlüsselt werden: falsches Passwort oder beschädigte Datei.\n");
     QTest::qWait(200);
     QCOMPARE(readAll(opened()), folder.toUtf8() + '\n'); // no file manager without --explorer
+}
+
+// Room for the news file but not for the archive copies: reported instead of the success message,
+// exit status 1.
+void TestCliNews::failedArchiveCopyExitsWithOne()
+{
+    QVERIFY(writeAll(data("quelle/Gross.csv"), QByteArray(300000, 'x')));
+    CliResult r;
+    withFileSizeLimit(100000, [&] {
+        r = cli({"news", "create", "hh10203", "--description", "Info", data("quelle/Bericht.txt"),
+                 data("quelle/Gross.csv")});
+    });
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, "Fehler: Die Newsdatei \"" + data("News/n-hh10203-Info.zip.3des") +
+                        "\" wurde erstellt, ihr Archivordner aber nicht: Die Datei \"" +
+                        data("quelle/Gross.csv") +
+                        "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
+                        "Datenträger.\n");
+    QCOMPARE(r.out, data("News/n-hh10203-Info.zip.3des") + "\t\n");
+    QCOMPARE(QDir(data("News")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"n-hh10203-Info.zip.3des"});
 }
 
 void TestCliNews::failuresAndUsage_data()

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void failedPackKeepsTheOldTransactionFile();
     void missingTargetDirectory();
     void archiveFolderThatCannotBeCreated();
+    void failedArchiveCopyIsReported();
     void entriesThatAreNotPlainFiles();
     void refusedBeforeAnythingIsWritten_data();
     void refusedBeforeAnythingIsWritten();
@@ -457,6 +458,39 @@ void TestExportArea::archiveFolderThatCannotBeCreated()
     QVERIFY(QFile::exists(target("t-hh10203-4.zip.3des")));
     QCOMPARE(m_area->transactionLines().size(), 1);
     QVERIFY(m_area->controls().erzeugenVisible);
+}
+
+// A full disk with room for the transaction file but not for the archive copies: the failed copy
+// is reported and stops the generation, and no archive folder is left, not even a part of one.
+void TestExportArea::failedArchiveCopyIsReported()
+{
+    writeSource("Header.4", "Kopf 4\n");
+    writeSource("Daten.4", QByteArray(300000, 'x')); // packs to a few hundred bytes
+    writeSource("Header.5");
+    choose({"Header.4", "Header.5"});
+    AreaRun run;
+    withFileSizeLimit(100000, [&] { run = m_area->bitbtnErzeugenClick(); });
+    QCOMPARE(run.end, Generation::Stopped);
+    QCOMPARE(m_dialogs.texts(),
+             QStringList{"Die Transaktionsdatei \"" + target("t-hh10203-4.zip.3des") +
+                         "\" wurde geschrieben, ihr Archivordner aber nicht: Die Datei \"" +
+                         source("Daten.4") +
+                         "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
+                         "Datenträger."});
+    QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
+    QCOMPARE(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"t-hh10203-4.zip.3des"});
+    QCOMPARE(openWithStandardTools(target("t-hh10203-4.zip.3des"), kPassPhrase).keys(),
+             (QStringList{"Daten.4", "Header.4"}));
+    QCOMPARE(run.items.size(), 1);
+    QCOMPARE(run.items.first().folder, QString());
+    // The generation stopped as after a library error: ">> 3DES" can be pressed again.
+    QCOMPARE(m_area->transactionLines().size(), 2);
+    QVERIFY(m_area->controls().erzeugenVisible);
+    m_dialogs.expectQuestion(overwrite(target("t-hh10203-4.zip.3des")), Answer::Yes);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
+    QCOMPARE(filesBelow(target("v_t-hh10203-4.zip.3des")).keys(), (QStringList{"Daten.4", "Header.4"}));
+    QVERIFY(QFileInfo(target("v_t-hh10203-5.zip.3des")).isDir());
 }
 
 void TestExportArea::entriesThatAreNotPlainFiles()

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void copyReplacesALinkOfItsName();
     void copyTakesOnlyRegularFiles();
     void moveNeverReplaces();
+    void renameNeverReplaces();
     void sameFileUsesIdentity();
     void dialogFolderForm_data();
     void dialogFolderForm();
@@ -148,6 +149,27 @@ void TestPlatform::moveNeverReplaces()
     QVERIFY(fs::moveFile(dir.filePath("a"), dir.filePath("c")));
     QVERIFY(!QFile::exists(dir.filePath("a")));
     QCOMPARE(readAll(dir.filePath("c")), QByteArray("a"));
+}
+
+// A folder built under a temporary name gets its own name in one step, and never takes the place of
+// what is there: an empty folder, a file, a link.
+void TestPlatform::renameNeverReplaces()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("neu/innen"));
+    QVERIFY(QDir(dir.path()).mkdir("leer"));
+    QVERIFY(writeAll(dir.filePath("datei"), "x"));
+    QVERIFY(QFile::link(dir.filePath("fehlt"), dir.filePath("link")));
+    for (const char* taken : {"leer", "datei", "link"}) {
+        int err = 0;
+        QVERIFY(!fs::renameNoReplace(dir.filePath("neu"), dir.filePath(taken), &err));
+        QCOMPARE(err, EEXIST);
+    }
+    QVERIFY(QFileInfo(dir.filePath("leer")).isDir());
+    QCOMPARE(readAll(dir.filePath("datei")), QByteArray("x"));
+    QVERIFY(fs::renameNoReplace(dir.filePath("neu"), dir.filePath("fertig")));
+    QVERIFY(QFileInfo(dir.filePath("fertig/innen")).isDir());
+    QVERIFY(!QFileInfo::exists(dir.filePath("neu")));
 }
 
 void TestPlatform::sameFileUsesIdentity()

@@ -332,14 +332,15 @@ bool ExportArea::generate(int k)
 
     RunItem written{.file = file, .folder = {}, .errorText = {}};
     // The archive folder carries the transaction number as a number (TrNr: "Header.007" gives
-    // v_t-hh10203-7.zip.3des), while the transaction file keeps the extension's text.
-    createFolderOf(written, FreeFolderPath(m_targetPath, QStringLiteral("t-") + FExport.ExpRegNr + u'-' +
-                                                             QString::number(t.TrNr) +
-                                                             QStringLiteral(".zip.3des")));
-    for (int j = 0; j < t.TrDateien.size(); ++j) {
-        // A file that cannot be copied is skipped; the transaction file holds it all the same.
-        fs::copyFile(t.TrDateien.at(j), written.folder + fs::separator() + t.TrDateinamen.at(j), true);
-    }
+    // v_t-hh10203-7.zip.3des), while the transaction file keeps the extension's text. A copy that
+    // fails stops the generation: the archive is the participant's record of what was sent.
+    if (!fileArchiveFolder(written, m_targetPath,
+                           QStringLiteral("t-") + FExport.ExpRegNr + u'-' + QString::number(t.TrNr) +
+                               QStringLiteral(".zip.3des"),
+                           t.TrDateien, t.TrDateinamen,
+                           QStringLiteral("Die Transaktionsdatei \"") + file +
+                               QStringLiteral("\" wurde geschrieben")))
+        return false;
     addItem(written);
     return true;
 }

@@ -247,14 +247,25 @@ const AreaRun& NewsArea::bitbtnNwsErzeugenClick()
 
     RunItem created{.file = newsFile, .folder = {}, .errorText = {}};
     if (!newsDir.isEmpty() && fs::dirExists(newsDir)) {
-        createFolderOf(created, FreeFolderPath(newsDir, fileName));
-        const QString& archive = created.folder;
-        // Copies that fail are not reported: the news file holds everything. A copy replaces an
-        // older file only once it is complete.
-        if (!fs::sameFile(newsFile, newsDir + fileName))
-            fs::copyFile(newsFile, newsDir + fileName, true);
+        // A copy that fails is reported, and the creation ends there without its success message:
+        // the news file is written, but the news directory does not hold what it should. The
+        // inputs stay, so the user can try again.
+        const QString written =
+            QStringLiteral("Die Newsdatei \"") + newsFile + QStringLiteral("\" wurde erstellt");
+        QStringList names;
         for (const QString& source : std::as_const(m_sources))
-            fs::copyFile(source, archive + fs::separator() + fs::fileName(source), true);
+            names << fs::fileName(source);
+        if (!fileArchiveFolder(created, newsDir, fileName, m_sources, names, written))
+            return endRun(AreaRun::End::Stopped);
+        // A copy replaces an older file only once it is complete.
+        QString reason;
+        if (!fs::sameFile(newsFile, newsDir + fileName) &&
+            !fs::copyFile(newsFile, newsDir + fileName, true, &reason)) {
+            addItem(created);
+            dialogs.error(written + QStringLiteral(", konnte aber nicht in das Newsverzeichnis \"") +
+                          newsDir + QStringLiteral("\" kopiert werden. ") + sentence(reason));
+            return endRun(AreaRun::End::Stopped);
+        }
     }
     addItem(created);
     m_sources.clear();
