@@ -21,7 +21,8 @@ namespace {
 
 const QStringList kValueOptions{"--app-dir", "--root",   "--export",      "--answer",
                                 "--news",    "--target", "--description", "--choose-dir"};
-const QStringList kFlags{"--yes", "--no", "--show-passphrase", "--passphrase-stdin", "--help", "--explorer"};
+const QStringList kFlags{"--yes",  "--no",       "--show-passphrase", "--passphrase-stdin",
+                         "--help", "--explorer", "--skip-existing"};
 
 } // namespace
 
@@ -52,7 +53,7 @@ const Subcommand kSubcommands[] = {
      "  keys delete REGNR\n"},
     {"pack", runPack, "  pack ARCHIVBASIS DATEI... [--passphrase-stdin]\n"},
     {"unpack", runUnpack, "  unpack ARCHIV AUSGABEORDNER [--passphrase-stdin]\n"},
-    {"export", runExport, "  export REGNR DATEI... [--target ORDNER]\n"},
+    {"export", runExport, "  export REGNR DATEI... [--target ORDNER] [--skip-existing]\n"},
     {"answer", runAnswer, "  answer decrypt DATEI... [--choose-dir ORDNER]\n"},
     {"news", runNews,
      "  news create REGNR --description TEXT DATEI... [--target ORDNER] [--explorer]\n"

@@ -275,11 +275,24 @@ void ExportArea::selectRefused(int transaction, int file)
     changed();
 }
 
+QString ExportArea::transactionFile(const TTransaktion& t) const
+{
+    return m_targetPath + t.TrName + QStringLiteral(".zip.3des");
+}
+
+bool ExportArea::skipped(const TTransaktion& t) const
+{
+    return m_skipExisting && fs::fileExists(transactionFile(t));
+}
+
 bool ExportArea::transactionsAccepted()
 {
     Dialogs& dialogs = m_services.dialogs();
     for (int k = 0; k < FExport.ExpTransaktionen.size(); ++k) {
         const TTransaktion& t = FExport.ExpTransaktionen.at(k);
+        // What is passed over is not sent, whatever its folder holds now.
+        if (skipped(t))
+            continue;
         if (!t.undecodablePaths.isEmpty()) {
             const QByteArray& path = t.undecodablePaths.first();
             selectRefused(k, -1);
@@ -320,7 +333,13 @@ bool ExportArea::generate(int k)
 {
     const TTransaktion& t = FExport.ExpTransaktionen.at(k);
     const QString base = m_targetPath + t.TrName;
-    const QString file = base + QStringLiteral(".zip.3des");
+    const QString file = transactionFile(t);
+    if (skipped(t)) {
+        m_services.dialogs().information(
+            QStringLiteral("Die Transaktionsdatei \"") + file +
+            QStringLiteral("\" existiert bereits; die Transaktion wird übersprungen."));
+        return true;
+    }
     // An existing file is replaced by the library only once the new one is complete, so a
     // failed pack keeps it.
     if (fs::fileExists(file) && !m_services.dialogs().confirm(overwriteQuestion(file)))
