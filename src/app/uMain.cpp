@@ -294,10 +294,15 @@ bool TfrmMain::DecryptFromCommandLine(const QString& path)
     for (const WorkAreaEntry& entry : kWorkAreas) {
         if (entry.decryptLetter == 0 || !name.startsWith(QChar(entry.decryptLetter)))
             continue;
+        // Tolvane ends after the run whatever it gave, also when it raised an error (shown in the
+        // generic error box once this returns): nobody started it to stay open.
+        struct TerminateAfterRun {
+            bool& terminate;
+            ~TerminateAfterRun() { terminate = true; }
+        } terminateAfterRun{FTerminateOnActivate};
         // The area decides whether it comes to the front (showRequested): an answer file is
         // shown in its area, a news file leaves the panels as they are.
         (this->*entry.panel)->decryptFromCommandLine(path);
-        FTerminateOnActivate = true;
         break;
     }
     return true;

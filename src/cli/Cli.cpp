@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/CliContext.h"
+#include "common/ShownBytes.h"
 #include "masterdata/uclassStamm.h"
 #include "platform/AppDirs.h"
 #include "platform/FileError.h"
@@ -20,7 +21,8 @@ namespace {
 
 const QStringList kValueOptions{"--app-dir", "--root",   "--export",      "--answer",
                                 "--news",    "--target", "--description", "--choose-dir"};
-const QStringList kFlags{"--yes", "--no", "--show-passphrase", "--passphrase-stdin", "--help", "--explorer"};
+const QStringList kFlags{"--yes",  "--no",       "--show-passphrase", "--passphrase-stdin",
+                         "--help", "--explorer", "--skip-existing"};
 
 } // namespace
 
@@ -51,7 +53,7 @@ const Subcommand kSubcommands[] = {
      "  keys delete REGNR\n"},
     {"pack", runPack, "  pack ARCHIVBASIS DATEI... [--passphrase-stdin]\n"},
     {"unpack", runUnpack, "  unpack ARCHIV AUSGABEORDNER [--passphrase-stdin]\n"},
-    {"export", runExport, "  export REGNR DATEI... [--target ORDNER]\n"},
+    {"export", runExport, "  export REGNR DATEI... [--target ORDNER] [--skip-existing]\n"},
     {"answer", runAnswer, "  answer decrypt DATEI... [--choose-dir ORDNER]\n"},
     {"news", runNews,
      "  news create REGNR --description TEXT DATEI... [--target ORDNER] [--explorer]\n"
@@ -66,57 +68,13 @@ QString usageText()
     return text;
 }
 
-// The encoding of the console and of file names: the ANSI code page on Windows, UTF-8 elsewhere.
-QString systemEncodingName()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("der ANSI-Codepage");
-#else
-    return QStringLiteral("UTF-8");
-#endif
-}
-
-// Whether bytes decode in the system's encoding without a replacement.
-bool decodesStrictly(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes); // decoding happens on this conversion
-    Q_UNUSED(text);
-    return !decoder.hasError();
-}
-
-QString hexByte(char byte)
-{
-    return QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
-}
-
 // The message for an argument that is not valid text. It shows the argument with every byte that
 // forms no character as \xHH, and names the first such byte.
 QString undecodableArgumentText(const QByteArray& raw)
 {
-    QString shown;
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < raw.size();) {
-        // The shortest run of bytes from i that forms a character (at most 4 in UTF-8).
-        const qsizetype longest = std::min<qsizetype>(4, raw.size() - i);
-        qsizetype length = 1;
-        while (length <= longest && !decodesStrictly(QByteArrayView(raw).sliced(i, length)))
-            ++length;
-        if (length <= longest) {
-            shown += QFile::decodeName(raw.mid(i, length));
-            i += length;
-            continue;
-        }
-        if (first < 0)
-            first = i;
-        shown += QStringLiteral("\\x") + hexByte(raw.at(i));
-        ++i;
-    }
-    first = std::max<qsizetype>(first, 0);
-    return QStringLiteral("Der Aufrufparameter \"%1\" ist kein gültiger Text in der Zeichenkodierung %2: das "
-                          "Byte 0x%3 an Stelle %4 bildet kein Zeichen. tolvane-cli kann solche Datei- und "
-                          "Ordnernamen nicht verarbeiten; bitte benennen Sie die Datei oder den Ordner um.")
-        .arg(shown, systemEncodingName(), hexByte(raw.at(first)), QString::number(first + 1));
+    return QStringLiteral("Der Aufrufparameter \"%1\" ist %2. tolvane-cli kann solche Datei- und Ordnernamen "
+                          "nicht verarbeiten; bitte benennen Sie die Datei oder den Ordner um.")
+        .arg(bytesShown(raw), undecodableReason(raw));
 }
 
 } // namespace
@@ -198,6 +156,14 @@ std::optional<QString> CliContext::readPassPhrase(bool& refused)
         return std::nullopt;
     }
     return phrase;
+}
+
+void CliContext::printLine(const QStringList& fields)
+{
+    QStringList shown;
+    for (const QString& field : fields)
+        shown << controlsShown(field);
+    out << shown.join(u'\t') << Qt::endl;
 }
 
 int CliContext::usage(const QString& text)

@@ -27,7 +27,7 @@ int runAnswer(CliContext& context, const QStringList& words)
     AnswerArea area(context.services());
     // Each file as soon as it is unpacked, so an error later in the run leaves the record.
     QObject::connect(&area, &WorkArea::itemDone, [&context](const RunItem& item) {
-        context.out << fs::fileName(item.file) << '\t' << item.folder << Qt::endl;
+        context.printLine({fs::fileName(item.file), item.folder});
     });
     context.dialogs.presetOpenFiles(files);
     area.bitbtnSearchAntwortClick();

@@ -53,6 +53,10 @@ struct CliContext {
     // the system's encoding. Nothing when stdin is empty, or when the line is not valid in that
     // encoding: refused is then set and the message has been shown.
     std::optional<QString> readPassPhrase(bool& refused);
+    // One line of output: the fields separated by tabs, each with its control characters shown as
+    // \xHH, so that a line is always one record and a tab always separates two fields, whatever
+    // the names hold.
+    void printLine(const QStringList& fields);
     // Prints a usage error and returns the usage exit code.
     int usage(const QString& text);
 

@@ -7,6 +7,8 @@ namespace tolvane::cli {
 // "export REGNR FILE... [--target DIR]": the export area's selection and generation, driven
 // without widgets. FILE are the files chosen in the export dialog (as a rule the header files);
 // the target is the record's export directory unless --target names another, as "ändern" does.
+// --skip-existing passes over each transaction whose file exists (a note on stderr) instead of
+// asking, so a nightly run writes the new ones and succeeds.
 int runExport(CliContext& context, const QStringList& words)
 {
     if (words.size() < 2)
@@ -16,6 +18,7 @@ int runExport(CliContext& context, const QStringList& words)
         return Failed;
 
     ExportArea area(context.services());
+    area.setSkipExisting(context.hasFlag(QStringLiteral("--skip-existing")));
     area.reset();
     area.setRegNrList(context.regNrs());
     area.chooseRegNr(index);
@@ -33,7 +36,7 @@ int runExport(CliContext& context, const QStringList& words)
     // Each transaction is printed as soon as it is written, so a later failure still leaves an
     // honest record of what is there.
     QObject::connect(&area, &WorkArea::itemDone, [&context](const RunItem& item) {
-        context.out << item.file << '\t' << item.folder << Qt::endl;
+        context.printLine({item.file, item.folder});
     });
     return area.bitbtnErzeugenClick().end == AreaRun::End::Completed ? Success : Failed;
 }

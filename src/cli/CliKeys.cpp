@@ -48,12 +48,9 @@ int keysList(CliContext& context)
     for (int i = 0; i < store.FCount(); ++i) {
         const TStamm& rec = store.record(i);
         warnIfExposed(context, rec);
-        context.out << QStringList{rec.FRegNr,           rec.FKeyFileName,
-                                   issuedText(rec),      standText(rec.FKey.KeyDate()),
-                                   rec.FDirs.VRootDir(), rec.FDirs.VExport(),
-                                   rec.FDirs.VAntwort(), rec.FDirs.VNews()}
-                           .join(u'\t')
-                    << Qt::endl;
+        context.printLine({rec.FRegNr, rec.FKeyFileName, issuedText(rec), standText(rec.FKey.KeyDate()),
+                           rec.FDirs.VRootDir(), rec.FDirs.VExport(), rec.FDirs.VAntwort(),
+                           rec.FDirs.VNews()});
     }
     // A key file that did not load is missing from the list, which a script must not take as whole.
     return store.leftOut().isEmpty() ? Success : Failed;
@@ -65,8 +62,7 @@ const TStamm* findRecord(CliContext& context, const QString& regNr)
     MasterDataStore& store = context.store();
     const int index = store.FindRegNr(regNr);
     if (index < 0) {
-        context.dialogs.error(
-            QStringLiteral("Zur Registriernummer \"%1\" gibt es keine Keydatei.").arg(regNr));
+        context.dialogs.error(QStringLiteral("Zur Registriernummer \"%1\" gibt es keine Keydatei.").arg(regNr));
         return nullptr;
     }
     return &store.record(index);
@@ -77,21 +73,20 @@ int keysShow(CliContext& context, const QString& regNr)
     const TStamm* rec = findRecord(context, regNr);
     if (!rec)
         return Failed;
-    QTextStream& out = context.out;
-    out << "Registriernummer: " << rec->FRegNr << Qt::endl;
-    out << "Keydatei:         " << rec->FAppDir + rec->FKeyFileName << Qt::endl;
-    out << "Art:              " << issuedText(*rec) << Qt::endl;
-    out << "Passphrase:       "
-        << (context.hasFlag("--show-passphrase")
-                ? rec->FKey.DesKey()
-                : (rec->FKey.DesKey().isEmpty() ? QStringLiteral("(leer)") : QStringLiteral("(verborgen)")))
-        << Qt::endl;
-    out << "Passphrase-" << standText(rec->FKey.KeyDate()) << Qt::endl;
-    out << "Verzeichnisse-" << standText(rec->FDirs.DirsDate()) << Qt::endl;
-    out << "Stammverzeichnis: " << rec->FDirs.VRootDir() << Qt::endl;
-    out << "Export:           " << rec->FDirs.VExport() << Qt::endl;
-    out << "Antwort:          " << rec->FDirs.VAntwort() << Qt::endl;
-    out << "News:             " << rec->FDirs.VNews() << Qt::endl;
+    const QString passPhrase = context.hasFlag("--show-passphrase") ? rec->FKey.DesKey()
+                               : rec->FKey.DesKey().isEmpty()       ? QStringLiteral("(leer)")
+                                                                    : QStringLiteral("(verborgen)");
+    for (const QString& line : {QStringLiteral("Registriernummer: ") + rec->FRegNr,
+                                QStringLiteral("Keydatei:         ") + rec->FAppDir + rec->FKeyFileName,
+                                QStringLiteral("Art:              ") + issuedText(*rec),
+                                QStringLiteral("Passphrase:       ") + passPhrase,
+                                QStringLiteral("Passphrase-") + standText(rec->FKey.KeyDate()),
+                                QStringLiteral("Verzeichnisse-") + standText(rec->FDirs.DirsDate()),
+                                QStringLiteral("Stammverzeichnis: ") + rec->FDirs.VRootDir(),
+                                QStringLiteral("Export:           ") + rec->FDirs.VExport(),
+                                QStringLiteral("Antwort:          ") + rec->FDirs.VAntwort(),
+                                QStringLiteral("News:             ") + rec->FDirs.VNews()})
+        context.printLine({line});
     return Success;
 }
 

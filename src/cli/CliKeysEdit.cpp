@@ -19,7 +19,8 @@ int keysNew(CliContext& context, const QString& regNr)
     keys.bitbtnNeuClick();
     if (keys.state() != KeyManager::State::Edit)
         return Failed;
-    context.out << context.appDir << keys.text(KeyManager::RegNrHeader).trimmed() << ".key" << Qt::endl;
+    context.printLine(
+        {context.appDir + keys.text(KeyManager::RegNrHeader).trimmed() + QStringLiteral(".key")});
     return Success;
 }
 

@@ -47,7 +47,7 @@ int keysImport(CliContext& context, const QStringList& files)
         for (int i = 0; i < store.FCount() && !loaded; ++i)
             loaded = store.record(i).FKeyFileName.compare(name, Qt::CaseInsensitive) == 0;
         if (loaded)
-            context.out << context.appDir << name << Qt::endl;
+            context.printLine({context.appDir + name});
         else
             ok = false;
     }
@@ -62,7 +62,7 @@ int keysExport(CliContext& context, const QString& regNr, const QString& target)
     const QString path = QFileInfo(target).absoluteFilePath();
     if (!context.keyManager().exportCurrentTo(path))
         return Failed;
-    context.out << path << Qt::endl;
+    context.printLine({path});
     return Success;
 }
 
@@ -75,7 +75,7 @@ int keysDelete(CliContext& context, const QString& regNr)
     QString movedTo;
     if (!context.keyManager().deleteCurrent(&movedTo))
         return Failed;
-    context.out << movedTo << Qt::endl;
+    context.printLine({movedTo});
     return Success;
 }
 

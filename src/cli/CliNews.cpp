@@ -44,11 +44,28 @@ int newsCreate(CliContext& context, NewsArea& area, const QStringList& words)
     context.dialogs.presetOpenFiles(files);
     area.bitbtnNwsGetFilesClick();
     area.setDescription(*description);
-    if (const auto target = context.value(QStringLiteral("--target")))
+    if (const auto target = context.value(QStringLiteral("--target"))) {
         context.dialogs.presetSaveFolder(absolutePath(*target));
+    } else {
+        // The save dialog comes only when the news directory is missing; without --target it would
+        // end the creation without a word.
+        const TStamm& record = context.store().record(index);
+        const QString newsDir = record.FDirs.VNews();
+        context.dialogs.explainUnansweredSave(
+            (newsDir.isEmpty()
+                 ? QStringLiteral("Für die Registriernummer \"%1\" ist kein Newsverzeichnis "
+                                  "hinterlegt.")
+                       .arg(record.FRegNr)
+                 : QStringLiteral("Das Newsverzeichnis \"%1\" der Registriernummer \"%2\" existiert "
+                                  "nicht.")
+                       .arg(newsDir, record.FRegNr)) +
+            QStringLiteral(
+                " Geben Sie mit --target ORDNER an, in welchem Ordner die Newsdatei erstellt werden "
+                "soll."));
+    }
 
     QObject::connect(&area, &WorkArea::itemDone, [&context](const RunItem& item) {
-        context.out << item.file << '\t' << item.folder << Qt::endl;
+        context.printLine({item.file, item.folder});
     });
     return area.bitbtnNwsErzeugenClick().end == AreaRun::End::Completed ? Success : Failed;
 }
@@ -67,7 +84,7 @@ int newsDecrypt(CliContext& context, NewsArea& area, const QStringList& files)
     area.setOpenExplorer(context.hasFlag(QStringLiteral("--explorer")));
     context.dialogs.presetOpenFiles(paths);
     QObject::connect(&area, &WorkArea::itemDone,
-                     [&context](const RunItem& item) { context.out << item.folder << Qt::endl; });
+                     [&context](const RunItem& item) { context.printLine({item.folder}); });
     area.bitbtnNwsEntschluesselnClick();
     return area.lastRun().allDone() ? Success : Failed;
 }

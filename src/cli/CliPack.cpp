@@ -99,7 +99,7 @@ int runPack(CliContext& context, const QStringList& words)
         return Failed;
     if (!context.packer().pack(base, *phrase, files, BusyActivity{fs::fileName(target), {}, true}).done())
         return Failed;
-    context.out << target << Qt::endl;
+    context.printLine({target});
     return Success;
 }
 
@@ -121,7 +121,7 @@ int runUnpack(CliContext& context, const QStringList& words)
              .unpack(archive, outDir, *phrase, BusyActivity{fs::fileName(archive), {}, false})
              .done())
         return Failed;
-    context.out << outDir << Qt::endl;
+    context.printLine({outDir});
     return Success;
 }
 

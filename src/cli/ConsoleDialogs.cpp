@@ -77,7 +77,11 @@ QStringList ConsoleDialogs::openFiles(const FileDialogOptions&)
 QString ConsoleDialogs::saveFile(const FileDialogOptions& options)
 {
     const std::optional<QString> folder = std::exchange(m_presetSaveFolder, std::nullopt);
-    return folder ? QDir::toNativeSeparators(QDir(*folder).filePath(options.initialName)) : QString();
+    if (folder)
+        return QDir::toNativeSeparators(QDir(*folder).filePath(options.initialName));
+    if (!m_unansweredSave.isEmpty())
+        error(m_unansweredSave);
+    return {};
 }
 
 QString ConsoleDialogs::chooseDirectory(const QString&)

@@ -32,6 +32,9 @@ public:
     void presetSaveFolder(const QString& dir) { m_presetSaveFolder = dir; }
     // The folder every directory chooser of the run gives.
     void presetEveryDirectory(const QString& dir) { m_everyDirectory = dir; }
+    // Why a save dialog that no argument answers cannot be shown here, and which argument would
+    // answer it: an error message when one comes up, which then counts as cancelled.
+    void explainUnansweredSave(const QString& text) { m_unansweredSave = text; }
 
 private:
     Policy m_policy;
@@ -43,6 +46,7 @@ private:
     std::optional<QStringList> m_presetFiles;
     std::optional<QString> m_presetDirectory;
     std::optional<QString> m_presetSaveFolder;
+    QString m_unansweredSave;
     std::optional<QString> m_everyDirectory;
 };
 

@@ -33,22 +33,6 @@ QString keyFilePath(const QString& dir, const QString& name)
 
 namespace {
 
-QString kindText(fs::EntryKind kind)
-{
-    switch (kind) {
-    case fs::EntryKind::Directory:
-        return QStringLiteral("ein Verzeichnis");
-    case fs::EntryKind::Fifo:
-        return QStringLiteral("eine benannte Pipe (FIFO)");
-    case fs::EntryKind::Device:
-        return QStringLiteral("eine Gerätedatei");
-    case fs::EntryKind::Socket:
-        return QStringLiteral("ein Socket");
-    default:
-        return QStringLiteral("ein Eintrag unbekannter Art");
-    }
-}
-
 QString refusedText(const QString& path)
 {
     return QStringLiteral("\"") + path + QStringLiteral("\" kann nicht als Key-Datei eingelesen werden: ");
@@ -72,8 +56,7 @@ bool importable(const QString& path, Dialogs& dialogs)
                           .arg(size));
         return false;
     }
-    dialogs.error(refusedText(path) + QStringLiteral("Das ist keine gewöhnliche Datei, sondern ") +
-                  kindText(kind) + u'.');
+    dialogs.error(refusedText(path) + fs::notRegularText(kind));
     return false;
 }
 

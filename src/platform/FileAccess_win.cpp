@@ -61,6 +61,21 @@ bool makeDir(const QString& path, Access)
     return QDir().mkdir(path);
 }
 
+bool renameNoReplace(const QString& from, const QString& to, int* err)
+{
+    // MoveFileEx without MOVEFILE_REPLACE_EXISTING, which QDir::rename uses here, never replaces.
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        if (err)
+            *err = EEXIST;
+        return false;
+    }
+    if (QDir().rename(from, to))
+        return true;
+    if (err)
+        *err = QFileInfo::exists(to) ? EEXIST : EACCES;
+    return false;
+}
+
 bool restrictToOwner(const QString&)
 {
     return true;
@@ -86,20 +101,22 @@ qint64 regularFileSize(const QString& path)
     return entryKind(path) == EntryKind::Regular ? QFileInfo(path).size() : -1;
 }
 
-bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QString* error)
+QList<QByteArray> undecodableNames(const QString&, const QString&)
 {
-    data.clear();
-    QFile file(path);
-    if (entryKind(path) != EntryKind::Regular || !file.open(QIODevice::ReadOnly)) {
+    return {};
+}
+
+bool openRegularFile(const QString& path, QFile& file, QString* error)
+{
+    if (const EntryKind kind = entryKind(path); kind != EntryKind::Regular && kind != EntryKind::Missing) {
         if (error)
-            *error = file.errorString();
+            *error = notRegularText(kind);
         return false;
     }
-    data = file.read(maxBytes);
-    if (file.error() != QFileDevice::NoError) {
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();
-        data.clear();
         return false;
     }
     return true;

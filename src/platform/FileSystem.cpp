@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -110,17 +111,49 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, Access acc
     return true;
 }
 
+QString notRegularText(EntryKind kind)
+{
+    const auto text = [](const char* what) {
+        return QStringLiteral("Das ist keine gewöhnliche Datei, sondern %1.").arg(QString::fromUtf8(what));
+    };
+    switch (kind) {
+    case EntryKind::Directory:
+        return text("ein Verzeichnis");
+    case EntryKind::Fifo:
+        return text("eine benannte Pipe (FIFO)");
+    case EntryKind::Device:
+        return text("eine Gerätedatei");
+    case EntryKind::Socket:
+        return text("ein Socket");
+    default:
+        return text("ein Eintrag unbekannter Art");
+    }
+}
+
+bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QString* error)
+{
+    data.clear();
+    QFile file;
+    if (!openRegularFile(path, file, error))
+        return false;
+    data = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, file.errorString());
+        data.clear();
+        return false;
+    }
+    return true;
+}
+
 bool copyFile(const QString& source, const QString& target, bool replace, QString* error, Access access)
 {
     if (!replace && QFileInfo::exists(target)) {
         setError(error, systemErrorText(EEXIST));
         return false;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        setError(error, systemErrorText(errno));
+    QFile in;
+    if (!openRegularFile(source, in, error))
         return false;
-    }
     AtomicFile atomic(target, access);
     int err = 0;
     if (!atomic.open(&err)) {
@@ -213,6 +246,27 @@ bool deleteFile(const QString& path, QString* error)
         return false;
     }
     return true;
+}
+
+bool removeTree(const QString& path)
+{
+    return QDir(path).removeRecursively();
+}
+
+QString makeTemporaryDir(const QString& dir)
+{
+    for (int attempt = 0;; ++attempt) {
+        const QString path = dir + QStringLiteral(".tolvane-") +
+                             QString::number(QRandomGenerator::global()->generate64(), 36) +
+                             QStringLiteral(".tmp");
+        try {
+            makeDirOrRaise(path);
+            return path;
+        } catch (const FileError&) {
+            if (attempt >= 100 || !QFileInfo::exists(path))
+                throw;
+        }
+    }
 }
 
 void makeDirOrRaise(const QString& path, Access access)

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QFile;
 class QFileDevice;
 class QIODevice;
 
@@ -27,6 +28,11 @@ bool dirExists(const QString& path);
 // case, including hidden and system entries and subdirectories, sorted case-insensitively
 // with the user's locale. A missing directory gives an empty list.
 QStringList listNames(const QString& dir, const QString& pattern);
+// The names (as bytes) of the entries of dir that match pattern as listNames matches it but that
+// are not valid text in the file-name encoding, sorted by their bytes. listNames and every Qt
+// listing leave such names out, so a caller that must not lose a file asks for them here. Always
+// empty on Windows, whose names are text.
+QList<QByteArray> undecodableNames(const QString& dir, const QString& pattern);
 // Case-insensitive locale sort, the order of every listing.
 void sortNames(QStringList& names);
 
@@ -74,6 +80,15 @@ bool copyFile(const QString& source, const QString& target, bool replace, QStrin
               Access access = Access::Shared);
 // Moves without replacing an existing target.
 bool moveFile(const QString& source, const QString& target, QString* error = nullptr);
+// Renames a file or folder in one step, never replacing what bears the new name (a folder, even an
+// empty one, a file or a link): false with EEXIST (or the system's errno) in err.
+bool renameNoReplace(const QString& from, const QString& to, int* err = nullptr);
+// Removes a folder with everything in it; links inside are removed, not followed.
+bool removeTree(const QString& path);
+// A new hidden folder with a name of its own in dir (which ends with a separator), for something
+// that gets its real name only once it is complete; raises the FileError of the system's code
+// when it cannot be made.
+QString makeTemporaryDir(const QString& dir);
 bool deleteFile(const QString& path, QString* error = nullptr);
 bool makeDir(const QString& path, Access access = Access::Shared);
 bool makePath(const QString& path);
@@ -93,6 +108,13 @@ enum class EntryKind { Missing, Regular, Directory, Fifo, Device, Socket, Other 
 EntryKind entryKind(const QString& path);
 // The size of the regular file at path (following links), -1 when it is none.
 qint64 regularFileSize(const QString& path);
+// Opens the regular file at path (following links) for reading. Anything else fails with
+// notRegularText in error, without waiting for a FIFO's writer: a FIFO or device that took a
+// file's place cannot block a copy or feed it without end.
+bool openRegularFile(const QString& path, QFile& file, QString* error = nullptr);
+// Why an entry of that kind is refused where a file is needed: "Das ist keine gewöhnliche Datei,
+// sondern eine benannte Pipe (FIFO)." (a directory, a device file, a socket ...).
+QString notRegularText(EntryKind kind);
 // Reads at most maxBytes of the regular file at path into data. Only a regular file is read: it
 // is opened without blocking and checked again once open, so a FIFO or device that took its
 // place meanwhile is neither waited for nor read without end. False with the reason in error.

@@ -26,6 +26,15 @@ ArchiveDecryption::Result ArchiveDecryption::decrypt(const QString& path, Order 
         result.outcome = Outcome::Missing;
         return result;
     }
+    if (const fs::EntryKind kind = fs::entryKind(path);
+        kind != fs::EntryKind::Missing && kind != fs::EntryKind::Regular) {
+        dialogs.error(
+            u'"' + path + QStringLiteral("\" kann nicht als ") +
+            (m_kind == Kind::Answer ? QStringLiteral("Antwortdatei") : QStringLiteral("Newsdatei")) +
+            QStringLiteral(" entschlüsselt werden: ") + fs::notRegularText(kind));
+        result.outcome = Outcome::NotRegular;
+        return result;
+    }
     if (!(m_kind == Kind::Answer ? CheckAnswerFileName(name, dialogs) : CheckNewsFileName(name, dialogs))) {
         result.outcome = Outcome::BadName;
         return result;
@@ -78,8 +87,7 @@ ArchiveDecryption::Result ArchiveDecryption::decrypt(const QString& path, Order 
     result.directory = dir;
     if (onDirectory)
         onDirectory(dir);
-    const QString output = FreeFolderPath(dir, name);
-    fs::makeDirOrRaise(output);
+    const QString output = createFreeFolder(dir, name);
     result.outputFolder = output;
     if (onOutputFolder)
         onOutputFolder(output);

@@ -19,7 +19,16 @@ public:
     // question about an existing copy, the single-file runs after it.
     enum class Order { PassPhraseFirst, CopyQuestionFirst };
     // How the steps ended for one file. Only Unpacked reached the library (whatever it said).
-    enum class Outcome { Unpacked, Missing, BadName, NoRecord, NoDirectory, NoPassPhrase, Declined };
+    enum class Outcome {
+        Unpacked,
+        Missing,
+        NotRegular,
+        BadName,
+        NoRecord,
+        NoDirectory,
+        NoPassPhrase,
+        Declined
+    };
 
     struct Result {
         Outcome outcome = Outcome::BadName;
@@ -31,7 +40,10 @@ public:
 
     ArchiveDecryption(WorkAreaServices& services, Kind kind);
 
-    // Answer files are tested for existence first; news files are not.
+    // Answer files are tested for existence first; news files are not. A path that names no
+    // regular file (a FIFO, a device, a socket, a folder, or a link to one) is refused before
+    // anything is asked, created or copied: a FIFO would block the copy, a device feed it without
+    // end.
     Result decrypt(const QString& path, Order order);
 
     // Told the storage directory once it is settled, and the output folder once it exists.

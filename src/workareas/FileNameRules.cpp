@@ -2,7 +2,12 @@
 
 #include "common/xProcs.h"
 #include "platform/Dialogs.h"
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
 
 namespace tolvane {
 
@@ -88,6 +93,32 @@ QString newsFileName(const QString& regNr, const QString& description)
     return newsFileBaseName(regNr, description) + QStringLiteral(".zip.3des");
 }
 
+std::optional<std::pair<int, int>> sameFileNamePair(const QStringList& paths)
+{
+    for (int j = 1; j < paths.size(); ++j) {
+        const QString name = fs::fileName(paths.at(j));
+        for (int i = 0; i < j; ++i) {
+            if (fs::fileName(paths.at(i)).compare(name, Qt::CaseInsensitive) == 0)
+                return std::make_pair(i, j);
+        }
+    }
+    return std::nullopt;
+}
+
+QString sameFileNameText(const QString& first, const QString& second, const QString& which,
+                         const QString& archiveKind)
+{
+    const QString onlyOnce =
+        u' ' + archiveKind +
+        QStringLiteral(" kann jeden Dateinamen nur einmal aufnehmen; bitte entfernen Sie ");
+    if (first == second)
+        return QStringLiteral("Die Datei \"") + second + QStringLiteral("\" steht zweimal in der Liste.") +
+               onlyOnce + QStringLiteral("einen der beiden Einträge aus der Liste.");
+    return QStringLiteral("Die Dateien \"") + first + QStringLiteral("\" und \"") + second + u'"' + which +
+           QStringLiteral(" haben denselben Dateinamen (Groß- und Kleinschreibung zählen nicht).") +
+           onlyOnce + QStringLiteral("eine der beiden Dateien aus der Liste.");
+}
+
 QString FreeFolderPath(const QString& dir, const QString& fileName)
 {
     const QString base = dir + QStringLiteral("v_") + fileName;
@@ -95,6 +126,54 @@ QString FreeFolderPath(const QString& dir, const QString& fileName)
     for (int k = 1; fs::dirExists(path); ++k)
         path = base + u'_' + QString::number(k);
     return path;
+}
+
+QString buildArchiveFolder(const QString& dir, const QString& fileName, const QStringList& sources,
+                           const QStringList& names, CopyFailure& failure)
+{
+    // A file (or a link) where the folder goes keeps it from ever getting that name; the copies
+    // are not made for nothing.
+    const QString first = FreeFolderPath(dir, fileName);
+    if (QFileInfo::exists(first) || QFileInfo(first).isSymLink())
+        throw FileError(FileError::codeFromErrno(EEXIST));
+    const QString building = fs::makeTemporaryDir(dir);
+    for (qsizetype j = 0; j < sources.size(); ++j) {
+        if (fs::dirExists(sources.at(j)))
+            continue;
+        QString reason;
+        if (!fs::copyFile(sources.at(j), building + fs::separator() + names.value(j), true, &reason)) {
+            fs::removeTree(building);
+            failure = CopyFailure{sources.at(j), reason};
+            return {};
+        }
+    }
+    for (;;) {
+        const QString folder = FreeFolderPath(dir, fileName);
+        int err = 0;
+        if (fs::renameNoReplace(building, folder, &err))
+            return folder;
+        // A folder of that name made meanwhile by another run: the next number.
+        if (fs::dirExists(folder))
+            continue;
+        fs::removeTree(building);
+        throw FileError(FileError::codeFromErrno(err));
+    }
+}
+
+QString createFreeFolder(const QString& dir, const QString& fileName)
+{
+    for (;;) {
+        const QString path = FreeFolderPath(dir, fileName);
+        try {
+            fs::makeDirOrRaise(path);
+            return path;
+        } catch (const FileError&) {
+            // A folder that is there now was made meanwhile by another run; FreeFolderPath passes
+            // it over next time.
+            if (!fs::dirExists(path))
+                throw;
+        }
+    }
 }
 
 } // namespace tolvane

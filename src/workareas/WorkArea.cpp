@@ -1,6 +1,8 @@
 #include "workareas/WorkArea.h"
 
-#include "platform/FileSystem.h"
+#include "platform/Dialogs.h"
+#include "workareas/FileNameRules.h"
+#include "workareas/WorkAreaServices.h"
 
 #include <algorithm>
 
@@ -33,15 +35,32 @@ void WorkArea::addItem(const RunItem& item)
     Q_EMIT itemDone(item);
 }
 
-void WorkArea::createFolderOf(RunItem& item, const QString& folder)
+QString WorkArea::sentence(const QString& reason)
 {
+    return reason.endsWith(u'.') ? reason : reason + u'.';
+}
+
+bool WorkArea::fileArchiveFolder(RunItem& item, const QString& dir, const QString& fileName,
+                                 const QStringList& sources, const QStringList& names, const QString& written)
+{
+    CopyFailure failure;
+    QString folder;
     try {
-        fs::makeDirOrRaise(folder);
+        folder = buildArchiveFolder(dir, fileName, sources, names, failure);
     } catch (...) {
         addItem(item);
         throw;
     }
+    if (folder.isEmpty()) {
+        addItem(item);
+        m_services.dialogs().error(written + QStringLiteral(", ihr Archivordner aber nicht: Die Datei \"") +
+                                   failure.source +
+                                   QStringLiteral("\" konnte nicht in den Archivordner kopiert werden. ") +
+                                   sentence(failure.reason));
+        return false;
+    }
     item.folder = folder;
+    return true;
 }
 
 } // namespace tolvane

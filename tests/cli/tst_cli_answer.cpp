@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tolvane::testutil;
 
@@ -19,6 +22,9 @@ private Q_SLOTS:
     void names();
     void repeatedRunsAndSeveralFiles();
     void libraryMissing();
+    void controlCharactersStayInTheirField();
+    void eightDecryptionsAtOnce();
+    void fifoIsRefusedAtOnce();
     void usage_data();
     void usage();
 
@@ -149,6 +155,70 @@ void TestCliAnswer::libraryMissing()
              QStringLiteral("Fehler: Function \"UnPack \" oder dll \"Ostrandcore.dll\" nicht gefunden.\n"));
     QCOMPARE(r.out, expand("a-hh10203-4.zip.3des\t@Antwort/v_a-hh10203-4.zip.3des\n"));
     QCOMPARE(r.code, 1);
+}
+
+// A name may hold a tab or a line break past the parts the name rules look at: the output line still
+// holds one file and its folder, with those characters shown as their bytes.
+void TestCliAnswer::controlCharactersStayInTheirField()
+{
+    const QString name = "a-hh10203-4.zip.3des.neu\tname\nzeile\r";
+    make(name);
+    const CliResult r = cli({"answer", "decrypt", data("Post/") + name});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    const QString shown = "a-hh10203-4.zip.3des.neu\\x09name\\x0Azeile\\x0D";
+    QCOMPARE(r.out, expand(shown + "\t@Antwort/v_" + shown + "\n"));
+    QCOMPARE(filesBelow(data("Antwort/v_") + name),
+             (QMap<QString, QByteArray>{{"Antwort.csv", name.toUtf8()}}));
+}
+
+// Eight decryptions of one file at once (from the answer directory itself, so nothing is copied or
+// asked), with many numbered folders taken: each gets an output folder of its own.
+void TestCliAnswer::eightDecryptionsAtOnce()
+{
+    const QString name = "a-hh10203-4.zip.3des";
+    QVERIFY(makeWithStandardTools(data("Antwort/") + name, {{"Antwort.csv", "1;ok\n"}}, "geheim-123"));
+    QVERIFY(QDir(data("Antwort")).mkdir("v_" + name));
+    for (int k = 1; k <= 2000; ++k)
+        QVERIFY(QDir(data("Antwort")).mkdir(QStringLiteral("v_%1_%2").arg(name).arg(k)));
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 8; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(TOLVANE_BIN_DIR "/tolvane-cli",
+                           {"--app-dir", m_app->path(), "answer", "decrypt", data("Antwort/") + name});
+    }
+    QStringList folders;
+    for (auto& run : runs) {
+        QVERIFY(run->waitForFinished(60000));
+        const QString err = QString::fromUtf8(run->readAllStandardError());
+        QVERIFY2(run->exitCode() == 0, qPrintable(err));
+        QCOMPARE(err, QString());
+        const QString line = QString::fromUtf8(run->readAllStandardOutput());
+        QVERIFY2(line.startsWith(name + "\t" + data("Antwort/v_" + name + "_")), qPrintable(line));
+        folders << line.section(u'\t', 1).trimmed();
+    }
+    folders.removeDuplicates();
+    QCOMPARE(folders.size(), 8);
+    for (const QString& folder : std::as_const(folders))
+        QCOMPARE(filesBelow(folder), (QMap<QString, QByteArray>{{"Antwort.csv", "1;ok\n"}}));
+}
+
+// A FIFO named like an answer file blocked the copy for good; it is refused at once, and the next
+// file goes on.
+void TestCliAnswer::fifoIsRefusedAtOnce()
+{
+    const QString fifo = data("Post/a-hh10203-4.zip.3des");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    make("a-hh10203-5.zip.3des");
+    const CliResult r = cli({"answer", "decrypt", fifo, data("Post/a-hh10203-5.zip.3des")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err,
+             "Fehler: \"" + fifo +
+                 "\" kann nicht als Antwortdatei entschlüsselt werden: Das ist keine gewöhnliche Datei, "
+                 "sondern eine benannte Pipe (FIFO).\n");
+    QCOMPARE(r.out, expand("a-hh10203-5.zip.3des\t@Antwort/v_a-hh10203-5.zip.3des\n"));
+    QCOMPARE(QDir(data("Antwort")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"a-hh10203-5.zip.3des", "v_a-hh10203-5.zip.3des"}));
 }
 
 void TestCliAnswer::usage_data()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,9 @@ private Q_SLOTS:
     void exportsEveryTransaction();
     void overwriteQuestionOnTheConsole();
     void laterFailureKeepsTheRecordOfEarlierTransactions();
+    void failedArchiveCopyExitsWithOne();
+    void skipExisting();
+    void nightlyRecipeOfTheReadme();
     void failuresAndUsage_data();
     void failuresAndUsage();
 
@@ -87,6 +91,84 @@ void TestCliExport::laterFailureKeepsTheRecordOfEarlierTransactions()
                         '\n' + data("Export/t-hh10203-5.zip.3des") + "\t\n");
     QVERIFY2(r.err.contains("E/A-Fehler 183"), qPrintable(r.err));
     QCOMPARE(filesBelow(data("Export/v_t-hh10203-4.zip.3des")).keys(), (QStringList{"Daten.4", "Header.4"}));
+}
+
+// Room for the transaction file but not for the archive copies: reported, exit status 1.
+void TestCliExport::failedArchiveCopyExitsWithOne()
+{
+    QVERIFY(writeAll(data("quelle/Daten.4"), QByteArray(300000, 'x')));
+    CliResult r;
+    withFileSizeLimit(100000, [&] { r = cli({"export", "hh10203", data("quelle/Header.4")}); });
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, "Fehler: Die Transaktionsdatei \"" + data("Export/t-hh10203-4.zip.3des") +
+                        "\" wurde geschrieben, ihr Archivordner aber nicht: Die Datei \"" +
+                        data("quelle/Daten.4") +
+                        "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
+                        "Datenträger.\n");
+    QCOMPARE(r.out, data("Export/t-hh10203-4.zip.3des") + "\t\n");
+    QCOMPARE(QDir(data("Export")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"t-hh10203-4.zip.3des"});
+}
+
+// --skip-existing passes over what is there with a note, instead of asking, and writes the rest.
+void TestCliExport::skipExisting()
+{
+    QVERIFY(cli({"export", "hh10203", data("quelle/Header.4")}).code == 0);
+    const QByteArray first = readAll(data("Export/t-hh10203-4.zip.3des"));
+    const CliResult r = cli(
+        {"--yes", "export", "--skip-existing", "hh10203", data("quelle/Header.4"), data("quelle/Header.5")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, "Informationen: Die Transaktionsdatei \"" + data("Export/t-hh10203-4.zip.3des") +
+                        "\" existiert bereits; die Transaktion wird übersprungen.\n");
+    QCOMPARE(r.out,
+             data("Export/t-hh10203-5.zip.3des") + '\t' + data("Export/v_t-hh10203-5.zip.3des") + '\n');
+    QCOMPARE(readAll(data("Export/t-hh10203-4.zip.3des")), first);
+    QVERIFY(!QFileInfo::exists(data("Export/v_t-hh10203-4.zip.3des_1")));
+}
+
+// The nightly export exactly as the README gives it, on two nights (and a third with nothing new):
+// each night writes its new transaction, keeps those of earlier nights, and succeeds.
+void TestCliExport::nightlyRecipeOfTheReadme()
+{
+    const QString readme = QString::fromUtf8(readAll(QStringLiteral(TOLVANE_TEST_DATA "/../../README.md")));
+    const qsizetype start = readme.indexOf("```sh\n#!/bin/sh\n");
+    QVERIFY(start >= 0);
+    QString script = readme.mid(start + 6, readme.indexOf("```", start + 6) - start - 6);
+    QVERIFY2(script.contains("/opt/tolvane/tolvane-cli") && script.contains("/data/export"),
+             qPrintable(script));
+    const QString log = data("export.log");
+    script.replace("/opt/tolvane/tolvane-cli",
+                   "'" TOLVANE_BIN_DIR "/tolvane-cli' --app-dir '" + m_app->path() + "'");
+    script.replace("/data/export", "'" + data("nacht") + "'");
+    script.replace("/var/log/tolvane-export.log", "'" + log + "'");
+    QVERIFY(writeAll(data("nightly.sh"), script.toUtf8()));
+    QVERIFY(QDir(data()).mkdir("nacht"));
+    const auto night = [&] {
+        QProcess sh;
+        sh.start("sh", {data("nightly.sh")});
+        return sh.waitForFinished(60000) && sh.exitStatus() == QProcess::NormalExit ? sh.exitCode() : -1;
+    };
+    for (const char* name : {"Header.4", "Daten.4"})
+        QVERIFY(writeAll(data("nacht/") + name, name));
+    QCOMPARE(night(), 0);
+    const QByteArray first = readAll(data("Export/t-hh10203-4.zip.3des"));
+    QVERIFY(!first.isEmpty());
+    for (const char* name : {"Header.5", "Daten.5"})
+        QVERIFY(writeAll(data("nacht/") + name, name));
+    QCOMPARE(night(), 0);
+    QCOMPARE(readAll(data("Export/t-hh10203-4.zip.3des")), first);
+    QCOMPARE(openWithStandardTools(data("Export/t-hh10203-5.zip.3des"), "geheim-123").keys(),
+             (QStringList{"Daten.5", "Header.5"}));
+    QCOMPARE(QDir(data("Export")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"t-hh10203-4.zip.3des", "t-hh10203-5.zip.3des", "v_t-hh10203-4.zip.3des",
+                          "v_t-hh10203-5.zip.3des"}));
+    QCOMPARE(night(), 0); // nothing new
+    const QString skipped = "Informationen: Die Transaktionsdatei \"" + data("Export/t-hh10203-%1.zip.3des") +
+                            "\" existiert bereits; die Transaktion wird übersprungen.\n";
+    const QString written =
+        data("Export/t-hh10203-%1.zip.3des") + '\t' + data("Export/v_t-hh10203-%1.zip.3des") + '\n';
+    QCOMPARE(QString::fromUtf8(readAll(log)),
+             written.arg(4) + skipped.arg(4) + written.arg(5) + skipped.arg(4) + skipped.arg(5));
 }
 
 void TestCliExport::failuresAndUsage_data()

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void createsAndDecrypts();
     void overwriteQuestionAndSaveFolder();
     void chosenDirectoryAndFileManager();
+    void failedArchiveCopyExitsWithOne();
     void failuresAndUsage_data();
     void failuresAndUsage();
 
@@ -104,10 +105,22 @@ void TestCliNews::overwriteQuestionAndSaveFolder()
     QCOMPARE(r.out, data("Anders/n-hh10204-Info.zip.3des") + "\t\n");
     QCOMPARE(QDir(data("Anders")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"n-hh10204-Info.zip.3des"});
-    // Without it the save dialog counts as cancelled.
+    // Without it the save dialog counts as cancelled, and the message says why and what helps.
     r = cli({"news", "create", "hh10204", "--description", "Zwei", data("quelle/Bericht.txt")});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QString());
+    const QString hint =
+        " Geben Sie mit --target ORDNER an, in welchem Ordner die Newsdatei erstellt werden soll.\n";
+    QCOMPARE(r.err, "Fehler: Das Newsverzeichnis \"" + data("Fehlt/") +
+                        "\" der Registriernummer \"hh10204\" existiert nicht." + hint);
+    // A key record without any news directory.
+    QVERIFY(writeKeyFile(m_app->path(), "hh10205", {.desKey = "dritte-789"}));
+    r = cli({"news", "create", "hh10205", "--description", "Drei", data("quelle/Bericht.txt")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err,
+             "Fehler: Für die Registriernummer \"hh10205\" ist kein Newsverzeichnis hinterlegt." + hint);
+    QCOMPARE(QDir(data("Anders")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"n-hh10204-Info.zip.3des"});
 }
 
 void TestCliNews::chosenDirectoryAndFileManager()
@@ -149,6 +162,27 @@ void TestCliNews::chosenDirectoryAndFileManager()
     QTest::qWait(200);
     QCOMPARE(readAll(opened()), folder.toUtf8() + '\n'); // no file manager without --explorer
 #endif
+}
+
+// Room for the news file but not for the archive copies: reported instead of the success message,
+// exit status 1.
+void TestCliNews::failedArchiveCopyExitsWithOne()
+{
+    QVERIFY(writeAll(data("quelle/Gross.csv"), QByteArray(300000, 'x')));
+    CliResult r;
+    withFileSizeLimit(100000, [&] {
+        r = cli({"news", "create", "hh10203", "--description", "Info", data("quelle/Bericht.txt"),
+                 data("quelle/Gross.csv")});
+    });
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, "Fehler: Die Newsdatei \"" + data("News/n-hh10203-Info.zip.3des") +
+                        "\" wurde erstellt, ihr Archivordner aber nicht: Die Datei \"" +
+                        data("quelle/Gross.csv") +
+                        "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
+                        "Datenträger.\n");
+    QCOMPARE(r.out, data("News/n-hh10203-Info.zip.3des") + "\t\n");
+    QCOMPARE(QDir(data("News")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"n-hh10203-Info.zip.3des"});
 }
 
 void TestCliNews::failuresAndUsage_data()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -42,9 +44,12 @@ private Q_SLOTS:
     void unpacksIntoFreshFolders();
     void fileChosenFromTheDirectoryItself();
     void failedCopyKeepsTheOldCopy();
+    void copyReplacesALinkOfItsName();
     void passPhraseAndCopyQuestionOrder_data();
     void passPhraseAndCopyQuestionOrder();
     void refusals();
+    void entriesThatAreNoFiles_data();
+    void entriesThatAreNoFiles();
 
 private:
     QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
@@ -153,6 +158,33 @@ void TestArchiveDecryption::failedCopyKeepsTheOldCopy()
     m_dialogs.shown.clear();
 }
 
+// A link in the answer directory that bears the file's name is replaced by the copy; the file it
+// points to stays as it was.
+void TestArchiveDecryption::copyReplacesALinkOfItsName()
+{
+    QVERIFY(writeAll(data("fremd.txt"), "nicht anfassen"));
+    QVERIFY(QFile::link(data("fremd.txt"), answers("A-HH10203-4.ZIP.3DES")));
+    m_dialogs.expectQuestion(copyQuestion("A-HH10203-4.ZIP.3DES"), Answer::Yes);
+    ArchiveDecryption answer(m_fx->services, Kind::Answer);
+    const auto r = answer.decrypt(data("Post/A-HH10203-4.ZIP.3DES"), Order::PassPhraseFirst);
+    QCOMPARE(r.outcome, Outcome::Unpacked);
+    QCOMPARE(filesBelow(r.outputFolder), kContent);
+    QCOMPARE(readAll(data("fremd.txt")), QByteArray("nicht anfassen"));
+    QVERIFY(!QFileInfo(answers("A-HH10203-4.ZIP.3DES")).isSymLink());
+    QCOMPARE(readAll(answers("A-HH10203-4.ZIP.3DES")), readAll(data("Post/A-HH10203-4.ZIP.3DES")));
+
+    // A link to nothing is no copy to ask about, and is replaced all the same.
+    m_dialogs.shown.clear();
+    QVERIFY(QFile::link(data("fehlt.txt"), answers("n-hh10203-Info.zip.3des")));
+    QVERIFY(makeWithStandardTools(data("Post/n-hh10203-Info.zip.3des"), kContent, "geheim-123"));
+    ArchiveDecryption news(m_fx->services, Kind::News);
+    QCOMPARE(news.decrypt(data("Post/n-hh10203-Info.zip.3des"), Order::CopyQuestionFirst).outcome,
+             Outcome::Unpacked);
+    QVERIFY(!QFileInfo::exists(data("fehlt.txt")));
+    QCOMPARE(readAll(answers("n-hh10203-Info.zip.3des")), readAll(data("Post/n-hh10203-Info.zip.3des")));
+    QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(m_dialogs.texts().join(u'\n')));
+}
+
 void TestArchiveDecryption::passPhraseAndCopyQuestionOrder_data()
 {
     QTest::addColumn<int>("order");
@@ -211,6 +243,60 @@ void TestArchiveDecryption::refusals()
     QCOMPARE(m_dialogs.shown.last().text,
              QStringLiteral("Bitte wählen Sie ein Ausgabepfad für die entschlüsselten Dateien aus."));
     QCOMPARE(m_dialogs.shown.last().kind, Dialogs::Kind::Information);
+}
+
+// What is named like an answer or news file but is no regular file is refused before anything is
+// asked, created or copied: a FIFO would block the copy for good, a device fill the disk.
+void TestArchiveDecryption::entriesThatAreNoFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("entry"); // fifo, device (a link to /dev/zero), folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("answer FIFO") << "a-hh10203-4.zip.3des"
+                                 << "fifo"
+                                 << "\"@\" kann nicht als Antwortdatei entschlüsselt werden: Das ist keine "
+                                    "gewöhnliche Datei, sondern eine benannte Pipe (FIFO).";
+    QTest::newRow("answer link to a device")
+        << "a-hh10203-4.zip.3des"
+        << "device"
+        << "\"@\" kann nicht als Antwortdatei entschlüsselt werden: Das ist "
+           "keine gewöhnliche Datei, sondern eine Gerätedatei.";
+    QTest::newRow("news FIFO") << "n-hh10203-Info.zip.3des"
+                               << "fifo"
+                               << "\"@\" kann nicht als Newsdatei entschlüsselt werden: Das ist keine "
+                                  "gewöhnliche Datei, sondern eine benannte Pipe (FIFO).";
+    QTest::newRow("news link to a device")
+        << "n-hh10203-Info.zip.3des"
+        << "device"
+        << "\"@\" kann nicht als Newsdatei entschlüsselt werden: Das ist keine "
+           "gewöhnliche Datei, sondern eine Gerätedatei.";
+    QTest::newRow("news folder") << "n-hh10203-Info.zip.3des"
+                                 << "folder"
+                                 << "\"@\" kann nicht als Newsdatei entschlüsselt werden: Das ist keine "
+                                    "gewöhnliche Datei, sondern ein Verzeichnis.";
+}
+
+void TestArchiveDecryption::entriesThatAreNoFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    const QString path = data("Post/") + name;
+    if (entry == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (entry == u"device")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else
+        QVERIFY(QDir().mkdir(path));
+    ArchiveDecryption steps(m_fx->services, name.startsWith(u'a') ? Kind::Answer : Kind::News);
+    for (const Order order : {Order::PassPhraseFirst, Order::CopyQuestionFirst}) {
+        m_dialogs.shown.clear();
+        QCOMPARE(steps.decrypt(path, order).outcome, Outcome::NotRegular);
+        QCOMPARE(m_dialogs.texts(), QStringList{QString(message).replace(u'@', path)});
+        QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
+        QCOMPARE(QDir(answers()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestArchiveDecryption)

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -62,7 +66,11 @@ private Q_SLOTS:
     void failedPackKeepsTheOldTransactionFile();
     void missingTargetDirectory();
     void archiveFolderThatCannotBeCreated();
+    void failedArchiveCopyIsReported();
     void entriesThatAreNotPlainFiles();
+    void refusedBeforeAnythingIsWritten_data();
+    void refusedBeforeAnythingIsWritten();
+    void caseOnlyPairGoesWhenOneIsRemoved();
     void targetDirectoryChangedAndOpened();
     void umlautPassPhraseOpensOnTheOtherSide();
 
@@ -458,6 +466,39 @@ void TestExportArea::archiveFolderThatCannotBeCreated()
     QVERIFY(m_area->controls().erzeugenVisible);
 }
 
+// A full disk with room for the transaction file but not for the archive copies: the failed copy
+// is reported and stops the generation, and no archive folder is left, not even a part of one.
+void TestExportArea::failedArchiveCopyIsReported()
+{
+    writeSource("Header.4", "Kopf 4\n");
+    writeSource("Daten.4", QByteArray(300000, 'x')); // packs to a few hundred bytes
+    writeSource("Header.5");
+    choose({"Header.4", "Header.5"});
+    AreaRun run;
+    withFileSizeLimit(100000, [&] { run = m_area->bitbtnErzeugenClick(); });
+    QCOMPARE(run.end, Generation::Stopped);
+    QCOMPARE(m_dialogs.texts(),
+             QStringList{"Die Transaktionsdatei \"" + target("t-hh10203-4.zip.3des") +
+                         "\" wurde geschrieben, ihr Archivordner aber nicht: Die Datei \"" +
+                         source("Daten.4") +
+                         "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
+                         "Datenträger."});
+    QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
+    QCOMPARE(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"t-hh10203-4.zip.3des"});
+    QCOMPARE(openWithStandardTools(target("t-hh10203-4.zip.3des"), kPassPhrase).keys(),
+             (QStringList{"Daten.4", "Header.4"}));
+    QCOMPARE(run.items.size(), 1);
+    QCOMPARE(run.items.first().folder, QString());
+    // The generation stopped as after a library error: ">> 3DES" can be pressed again.
+    QCOMPARE(m_area->transactionLines().size(), 2);
+    QVERIFY(m_area->controls().erzeugenVisible);
+    m_dialogs.expectQuestion(overwrite(target("t-hh10203-4.zip.3des")), Answer::Yes);
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
+    QCOMPARE(filesBelow(target("v_t-hh10203-4.zip.3des")).keys(), (QStringList{"Daten.4", "Header.4"}));
+    QVERIFY(QFileInfo(target("v_t-hh10203-5.zip.3des")).isDir());
+}
+
 void TestExportArea::entriesThatAreNotPlainFiles()
 {
     writeSource("Header.5");
@@ -483,6 +524,109 @@ void TestExportArea::entriesThatAreNotPlainFiles()
     QVERIFY2(m_dialogs.shown.first().text.contains("kaputt.6"), qPrintable(m_dialogs.shown.first().text));
     QVERIFY(!QFileInfo::exists(target("t-hh10203-6.zip.3des")));
     QVERIFY(QFile::exists(source("Header.6")));
+}
+
+// A transaction that cannot be sent whole is refused before anything of the generation is
+// written: a file whose name is not text (no listing shows it, so it would be left out), a FIFO or
+// a link to a device (which would block or never end), two names that differ in letter case only
+// (which overwrite each other on the receiving side). The transaction and file concerned are
+// selected, and the work area stays as it was.
+void TestExportArea::refusedBeforeAnythingIsWritten_data()
+{
+    QTest::addColumn<QString>("special"); // what stands in the source folder besides Header.4, Header.5
+    QTest::addColumn<QString>("message"); // "@" stands for the source folder
+    QTest::addColumn<int>("file");        // the selected row of transaction 5 afterwards
+    QTest::newRow("name that is not UTF-8")
+        << "latin1:Müller.5"
+        << "Der Name der Datei \"@M\\xFCller.5\" ist kein gültiger Text in der Zeichenkodierung UTF-8: das "
+           "Byte "
+           "0xFC an Stelle 2 bildet kein Zeichen. Die Datei gehört zur Transaktion t-hh10203-5, Tolvane kann "
+           "sie "
+           "aber weder verschlüsseln noch archivieren. Bitte benennen Sie die Datei um und wählen Sie die "
+           "Transaktionen neu aus; es wurde nichts geschrieben."
+        << -1;
+    QTest::newRow("FIFO") << "fifo:Daten.5"
+                          << "Die Datei \"@Daten.5\" der Transaktion t-hh10203-5 kann weder verschlüsselt "
+                             "noch archiviert werden: "
+                             "Das ist keine gewöhnliche Datei, sondern eine benannte Pipe (FIFO). Bitte "
+                             "entfernen Sie sie aus der "
+                             "Liste; es wurde nichts geschrieben."
+                          << 0;
+    QTest::newRow("link to a device") << "link:Daten.5"
+                                      << "Die Datei \"@Daten.5\" der Transaktion t-hh10203-5 kann weder "
+                                         "verschlüsselt noch archiviert werden: "
+                                         "Das ist keine gewöhnliche Datei, sondern eine Gerätedatei. Bitte "
+                                         "entfernen Sie sie aus der Liste; es "
+                                         "wurde nichts geschrieben."
+                                      << 0;
+    QTest::newRow("names that differ in letter case only")
+        << "HEADER.5"
+        << "Die Dateien \"@{0}\" und \"@{1}\" der Transaktion t-hh10203-5 haben denselben "
+           "Dateinamen "
+           "(Groß- und Kleinschreibung zählen nicht). Eine Transaktion kann jeden Dateinamen nur einmal "
+           "aufnehmen; bitte entfernen Sie eine der beiden Dateien aus der Liste."
+        << 1;
+}
+
+void TestExportArea::refusedBeforeAnythingIsWritten()
+{
+    QFETCH(QString, special);
+    QFETCH(QString, message);
+    QFETCH(int, file);
+    writeSource("Header.4");
+    writeSource("Header.5");
+    const QByteArray dir = QFile::encodeName(source());
+    if (special.startsWith("fifo:")) {
+        QCOMPARE(::mkfifo(dir + special.mid(5).toUtf8(), 0600), 0);
+    } else if (special.startsWith("link:")) {
+        QVERIFY(QFile::link("/dev/zero", source(special.mid(5))));
+    } else if (special.startsWith("latin1:")) {
+        // Latin-1 bytes, as a program of another encoding writes them.
+        const int fd = ::open(dir + special.mid(7).toLatin1(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    } else {
+        writeSource(special);
+    }
+    choose({"Header.4", "Header.5"});
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Refused);
+    // Two names equal but for letter case are listed in the order the folder gives them.
+    const QStringList lines = m_area->fileLines();
+    QCOMPARE(m_dialogs.texts(), QStringList{QString(message)
+                                                .replace("{0}", lines.value(0))
+                                                .replace("{1}", lines.value(1))
+                                                .replace("@", source())});
+    QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
+    QCOMPARE(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(m_area->transactionSelection(), 1);
+    QCOMPARE(m_area->fileSelection(), file);
+    QCOMPARE(m_area->transactionLines().size(), 2);
+    QVERIFY(m_area->controls().erzeugenVisible);
+    QCOMPARE(m_area->viewRefreshes(), 0);
+    if (special.startsWith("latin1:"))
+        ::unlink(dir + special.mid(7).toLatin1()); // QTemporaryDir cannot name a name that is not text
+}
+
+// The selected one of two names that differ in letter case only is removed: the generation runs.
+void TestExportArea::caseOnlyPairGoesWhenOneIsRemoved()
+{
+    writeSource("daten.7");
+    writeSource("DATEN.7");
+    writeSource("Header.7");
+    choose({"Header.7"});
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Refused);
+    QCOMPARE(m_area->fileSelection(), 1);
+    // The two are listed in the order the folder gives them; the second is selected.
+    const QString kept = m_area->fileLines().at(0);
+    QCOMPARE(QStringList({kept, m_area->fileLines().at(1)}).join(u' ').toLower(),
+             QStringLiteral("daten.7 daten.7"));
+    m_area->bitbtnDeleteClick();
+    QCOMPARE(m_area->fileLines(), (QStringList{kept, "Header.7"}));
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Completed);
+    QStringList packed{kept, "Header.7"};
+    packed.sort(); // the order of the map's keys
+    QCOMPARE(openWithStandardTools(target("t-hh10203-7.zip.3des"), kPassPhrase).keys(), packed);
+    QCOMPARE(m_dialogs.shown.size(), 1);
 }
 
 void TestExportArea::targetDirectoryChangedAndOpened()

@@ -3,9 +3,15 @@
 #include "support/TestUtil.h"
 #include "workareas/FileNameRules.h"
 
+#include "platform/FileError.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace tolvane;
 
@@ -48,6 +54,7 @@ private Q_SLOTS:
     void rules_data();
     void rules();
     void namesAndFolders();
+    void freeFoldersTakenAtOnce();
 };
 
 // Each row: a name, the rule set, and the exact message of the first rule that fails (empty:
@@ -131,6 +138,59 @@ void TestFileNameRules::namesAndFolders()
     // Only folders count: a file of that name is no folder.
     QVERIFY(testutil::writeAll(d + "v_n-hh10203-x.zip.3des", "x"));
     QCOMPARE(FreeFolderPath(d, "n-hh10203-x.zip.3des"), d + "v_n-hh10203-x.zip.3des");
+}
+
+// Many runs at once take numbered folders in one directory: each gets a folder of its own, and
+// none fails because another took its name between the test and the creation.
+void TestFileNameRules::freeFoldersTakenAtOnce()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + u'/';
+    const QString name = QStringLiteral("a-hh10203-4.zip.3des");
+    QVERIFY(QDir(d).mkdir("v_" + name));
+    for (int k = 1; k <= 200; ++k)
+        QVERIFY(QDir(d).mkdir(QStringLiteral("v_%1_%2").arg(name).arg(k)));
+    constexpr int kRuns = 8;
+    constexpr int kFoldersEach = 25;
+    std::atomic<int> waiting{kRuns};
+    QList<QStringList> made(kRuns);
+    QStringList errors[kRuns];
+    std::vector<std::thread> runs;
+    for (int r = 0; r < kRuns; ++r) {
+        runs.emplace_back([&, r] {
+            --waiting;
+            while (waiting > 0) {
+            }
+            for (int i = 0; i < kFoldersEach; ++i) {
+                try {
+                    made[r] << createFreeFolder(d, name);
+                } catch (const FileError& e) {
+                    errors[r] << e.text();
+                }
+            }
+        });
+    }
+    for (std::thread& run : runs)
+        run.join();
+    QStringList all;
+    for (int r = 0; r < kRuns; ++r) {
+        QVERIFY2(errors[r].isEmpty(), qPrintable(errors[r].join(u'\n')));
+        all << made[r];
+    }
+    QCOMPARE(all.size(), kRuns * kFoldersEach);
+    all.removeDuplicates();
+    QCOMPARE(all.size(), kRuns * kFoldersEach);
+    QCOMPARE(QDir(d).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 201 + kRuns * kFoldersEach);
+    QVERIFY(QFileInfo(d + QStringLiteral("v_%1_%2").arg(name).arg(200 + kRuns * kFoldersEach)).isDir());
+
+    // A file where the next folder goes is no folder taken by another run: its error stands.
+    QVERIFY(testutil::writeAll(d + QStringLiteral("v_%1_%2").arg(name).arg(201 + kRuns * kFoldersEach), "x"));
+    try {
+        createFreeFolder(d, name);
+        QFAIL("no error for a file where the folder goes");
+    } catch (const FileError& e) {
+        QCOMPARE(e.text(), QStringLiteral("E/A-Fehler 183"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileNameRules)

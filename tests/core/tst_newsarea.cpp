@@ -90,6 +90,7 @@ private Q_SLOTS:
     void failedPackKeepsTheOldNewsFile();
     void missingNewsDirectory();
     void newsDirectoryMadeInTheSaveDialog();
+    void failedCopiesAreReported();
     void emptyPassPhrase();
     void registrationNumberWithoutKeyRecord();
     void resetAndEnteringTheArea();
@@ -444,6 +445,44 @@ void TestNewsArea::newsDirectoryMadeInTheSaveDialog()
     QCOMPARE(filesBelow(data("Fehlt/v_n-hh10204-Info.zip.3des")), (Files{{"Bericht.txt", "Bericht\n"}}));
     QCOMPARE(m_area->lastRun().items.value(0).file, data("Anders/n-hh10204-Info.zip.3des"));
     QCOMPARE(m_area->lastRun().items.value(0).folder, data("Fehlt/v_n-hh10204-Info.zip.3des"));
+}
+
+// A copy into the news directory that fails is reported instead of the success message, and the
+// inputs stay: a full disk with room for the news file but not for the archive copies, and a
+// folder where the copy of the news file goes.
+void TestNewsArea::failedCopiesAreReported()
+{
+    prepare({"quelle/Bericht.txt", "quelle/Daten.bin"}, "Info");
+    AreaRun run;
+    withFileSizeLimit(100000, [&] { run = m_area->bitbtnNwsErzeugenClick(); });
+    QCOMPARE(run.end, Creation::Stopped);
+    QCOMPARE(m_dialogs.texts(),
+             QStringList{"Die Newsdatei \"" + news("n-hh10203-Info.zip.3des") +
+                         "\" wurde erstellt, ihr Archivordner aber nicht: Die Datei \"" +
+                         data("quelle/Daten.bin") +
+                         "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
+                         "Datenträger."});
+    QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
+    QCOMPARE(treeOf(news()).keys(), QStringList{"n-hh10203-Info.zip.3des"});
+    QCOMPARE(run.items.size(), 1);
+    QCOMPARE(run.items.first().folder, QString());
+    verifyInputsKept({"quelle/Bericht.txt", "quelle/Daten.bin"}, "Info");
+    QVERIFY(m_fixture->explored.isEmpty());
+
+    // The news directory made in the save dialog, with a folder where the copy goes.
+    m_dialogs.shown.clear();
+    m_area->enterArea();
+    prepare({"quelle/Bericht.txt"}, "Zwei", 1);
+    m_dialogs.folderMadeInSaveDialog = data("Fehlt/n-hh10204-Zwei.zip.3des");
+    m_dialogs.expectSaveFile(data("Anders/n-hh10204-Zwei.zip.3des"));
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Stopped);
+    QCOMPARE(m_dialogs.texts(),
+             QStringList{"Die Newsdatei \"" + data("Anders/n-hh10204-Zwei.zip.3des") +
+                         "\" wurde erstellt, konnte aber nicht in das Newsverzeichnis \"" + data("Fehlt/") +
+                         "\" kopiert werden. Der angegebene Pfad ist ein Verzeichnis."});
+    QCOMPARE(filesBelow(data("Fehlt/v_n-hh10204-Zwei.zip.3des")), (Files{{"Bericht.txt", "Bericht\n"}}));
+    QCOMPARE(m_area->lastRun().items.value(0).folder, data("Fehlt/v_n-hh10204-Zwei.zip.3des"));
+    QVERIFY(m_fixture->explored.isEmpty());
 }
 
 void TestNewsArea::emptyPassPhrase()

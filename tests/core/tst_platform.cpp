@@ -12,6 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -38,7 +44,10 @@ class TestPlatform : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void copyNeverDestroysTarget();
+    void copyReplacesALinkOfItsName();
+    void copyTakesOnlyRegularFiles();
     void moveNeverReplaces();
+    void renameNeverReplaces();
     void sameFileUsesIdentity();
     void dialogFolderForm_data();
     void dialogFolderForm();
@@ -73,6 +82,58 @@ void TestPlatform::copyNeverDestroysTarget()
     QCOMPARE(readAll(dst), QByteArray(5000, 'n'));
 }
 
+// A copy into a folder that others can write to replaces what bears the target's name, a symbolic
+// link included: it never writes where the link points.
+void TestPlatform::copyReplacesALinkOfItsName()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("ablage"));
+    const QString src = dir.filePath("neu.zip.3des");
+    QVERIFY(writeAll(src, "neuer Inhalt"));
+    QVERIFY(writeAll(dir.filePath("fremd.txt"), "nicht anfassen"));
+    QVERIFY(QFile::link(dir.filePath("fremd.txt"), dir.filePath("ablage/a.zip.3des")));
+    QVERIFY(QFile::link(dir.filePath("fehlt.txt"), dir.filePath("ablage/b.zip.3des")));
+    for (const char* name : {"ablage/a.zip.3des", "ablage/b.zip.3des"}) {
+        QString error;
+        QVERIFY2(fs::copyFile(src, dir.filePath(name), true, &error), qPrintable(error));
+        QVERIFY(!QFileInfo(dir.filePath(name)).isSymLink());
+        QCOMPARE(readAll(dir.filePath(name)), QByteArray("neuer Inhalt"));
+    }
+    QCOMPARE(readAll(dir.filePath("fremd.txt")), QByteArray("nicht anfassen"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("fehlt.txt")));
+    QCOMPARE(QDir(dir.filePath("ablage")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"a.zip.3des", "b.zip.3des"}));
+
+    // A replaced file keeps its permissions; a new one gets the umask's.
+    QVERIFY(writeAll(dir.filePath("ablage/c.zip.3des"), "alt"));
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("ablage/c.zip.3des")).constData(), 0640), 0);
+    QVERIFY(fs::copyFile(src, dir.filePath("ablage/c.zip.3des"), true));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath("ablage/c.zip.3des")).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    const mode_t mask = ::umask(022);
+    QVERIFY(fs::copyFile(src, dir.filePath("ablage/d.zip.3des"), true));
+    ::umask(mask);
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath("ablage/d.zip.3des")).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0644);
+}
+
+// A FIFO (or a link to a device) in a file's place neither blocks a copy nor feeds it without end.
+void TestPlatform::copyTakesOnlyRegularFiles()
+{
+    QTemporaryDir dir;
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/zero", dir.filePath("null")));
+    for (const auto& [source, kind] :
+         {std::pair{"pipe", "eine benannte Pipe (FIFO)"}, {"null", "eine Gerätedatei"}}) {
+        QString error;
+        QVERIFY(!fs::copyFile(dir.filePath(source), dir.filePath("kopie"), true, &error));
+        QCOMPARE(error,
+                 QStringLiteral("Das ist keine gewöhnliche Datei, sondern %1.").arg(QString::fromUtf8(kind)));
+        QVERIFY(!QFileInfo::exists(dir.filePath("kopie")));
+    }
+}
+
 void TestPlatform::moveNeverReplaces()
 {
     QTemporaryDir dir;
@@ -84,6 +145,27 @@ void TestPlatform::moveNeverReplaces()
     QVERIFY(fs::moveFile(dir.filePath("a"), dir.filePath("c")));
     QVERIFY(!QFile::exists(dir.filePath("a")));
     QCOMPARE(readAll(dir.filePath("c")), QByteArray("a"));
+}
+
+// A folder built under a temporary name gets its own name in one step, and never takes the place of
+// what is there: an empty folder, a file, a link.
+void TestPlatform::renameNeverReplaces()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("neu/innen"));
+    QVERIFY(QDir(dir.path()).mkdir("leer"));
+    QVERIFY(writeAll(dir.filePath("datei"), "x"));
+    QVERIFY(QFile::link(dir.filePath("fehlt"), dir.filePath("link")));
+    for (const char* taken : {"leer", "datei", "link"}) {
+        int err = 0;
+        QVERIFY(!fs::renameNoReplace(dir.filePath("neu"), dir.filePath(taken), &err));
+        QCOMPARE(err, EEXIST);
+    }
+    QVERIFY(QFileInfo(dir.filePath("leer")).isDir());
+    QCOMPARE(readAll(dir.filePath("datei")), QByteArray("x"));
+    QVERIFY(fs::renameNoReplace(dir.filePath("neu"), dir.filePath("fertig")));
+    QVERIFY(QFileInfo(dir.filePath("fertig/innen")).isDir());
+    QVERIFY(!QFileInfo::exists(dir.filePath("neu")));
 }
 
 void TestPlatform::sameFileUsesIdentity()

@@ -49,6 +49,10 @@ private Q_SLOTS:
     void commandLineImportsAKeyFile();
     void commandLineDecryptsOneFile_data();
     void commandLineDecryptsOneFile();
+    void commandLineEndsAfterARaisedError_data();
+    void commandLineEndsAfterARaisedError();
+    void commandLineRefusesWhatIsNoFile_data();
+    void commandLineRefusesWhatIsNoFile();
 
 private:
     QString exe() const { return m_dir->filePath("tolvane"); }
@@ -57,6 +61,17 @@ private:
         QVERIFY(writeKeyFile(m_dir->path(), regNr, {.newsDir = newsDir()}));
     }
     QString newsDir() const { return m_dir->path() + u'/'; }
+    // For a start with "-d": the application goes, and hh10203 gets its answer and news directory
+    // (Antwort, News) in dir, beside a folder Post for what is received.
+    void prepareDecryption(const QString& dir)
+    {
+        m_app.reset();
+        QVERIFY(QDir(dir).mkpath("Antwort") && QDir(dir).mkpath("News") && QDir(dir).mkpath("Post"));
+        QVERIFY(
+            writeKeyFile(m_dir->path(), "hh10203",
+                         {.desKey = "geheim-123", .newsDir = dir + "News/", .answerDir = dir + "Antwort/"}));
+        QVERIFY(installPackingLibrary(m_dir->path()));
+    }
     // The controls of the three work areas, given content so a reset shows.
     void plantWorkAreaControls()
     {
@@ -523,13 +538,9 @@ void TestFrmMain::commandLineDecryptsOneFile()
     QFETCH(QString, name);
     QFETCH(QString, shownPanel);
     QFETCH(QString, directory);
-    m_app.reset();
     QTemporaryDir data;
     const QString dir = data.path() + u'/';
-    QVERIFY(QDir(dir).mkpath("Antwort") && QDir(dir).mkpath("News") && QDir(dir).mkpath("Post"));
-    QVERIFY(writeKeyFile(m_dir->path(), "hh10203",
-                         {.desKey = "geheim-123", .newsDir = dir + "News/", .answerDir = dir + "Antwort/"}));
-    QVERIFY(installPackingLibrary(m_dir->path()));
+    prepareDecryption(dir);
     const QMap<QString, QByteArray> content{{"Ergebnis.csv", "Fall;Ergebnis\n1;ok\n"}};
     QVERIFY(makeWithStandardTools(dir + "Post/" + name, content, "geheim-123"));
     QStringList explored;
@@ -545,6 +556,78 @@ void TestFrmMain::commandLineDecryptsOneFile()
     QVERIFY(m_main->FTerminateOnActivate);
     QTRY_VERIFY(QGuiApplication::focusWindow() == m_main->windowHandle());
     QVERIFY(!m_main->FCmdLineStart);
+}
+
+// A file stands where the output folder goes: its creation raises an error, which the generic box
+// shows, and the application still ends at the first activation.
+void TestFrmMain::commandLineEndsAfterARaisedError_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("answer file") << "a-hh10203-4.zip.3des"
+                                 << "Antwort/";
+    QTest::newRow("news file") << "n-hh10203-Info.zip.3des"
+                               << "News/";
+}
+
+void TestFrmMain::commandLineEndsAfterARaisedError()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, directory);
+    QTemporaryDir data;
+    const QString dir = data.path() + u'/';
+    prepareDecryption(dir);
+    QVERIFY(makeWithStandardTools(dir + "Post/" + name, {{"Ergebnis.csv", "1;ok\n"}}, "geheim-123"));
+    QVERIFY(writeAll(dir + directory + "v_" + name, "im Weg"));
+    QStringList explored;
+    m_app = std::make_unique<Application>(exe(), m_dialogs, [&explored](const QString& f) { explored << f; });
+    m_main = &m_app->frmMain();
+    m_main->setCommandLine({"-d", dir + "Post/" + name});
+    m_main->show();
+    QCOMPARE(m_dialogs.texts(), QStringList{"E/A-Fehler 183."});
+    QCOMPARE(m_dialogs.shown.first().caption, QStringLiteral("Tolvane - Datencrypter"));
+    QVERIFY(explored.isEmpty());
+    QVERIFY(m_main->FTerminateOnActivate);
+    QTRY_VERIFY(QGuiApplication::focusWindow() == m_main->windowHandle());
+    QVERIFY(!m_main->FCmdLineStart);
+}
+
+// "-d" with a FIFO (which blocked the run for good) or a link to a device (which filled the disk)
+// named like an answer or news file: refused with a message, and the application ends.
+void TestFrmMain::commandLineRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("FIFO")
+        << "a-hh10203-4.zip.3des"
+        << "\"@\" kann nicht als Antwortdatei entschlüsselt werden: Das ist keine gewöhnliche "
+           "Datei, sondern eine benannte Pipe (FIFO).";
+    QTest::newRow("link to /dev/zero")
+        << "n-hh10203-Info.zip.3des"
+        << "\"@\" kann nicht als Newsdatei entschlüsselt werden: Das ist keine "
+           "gewöhnliche Datei, sondern eine Gerätedatei.";
+}
+
+void TestFrmMain::commandLineRefusesWhatIsNoFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryDir data;
+    const QString dir = data.path() + u'/';
+    prepareDecryption(dir);
+    const QString path = dir + "Post/" + name;
+    if (name.startsWith(u'a'))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", path));
+    m_app = std::make_unique<Application>(exe(), m_dialogs, [](const QString&) {});
+    m_main = &m_app->frmMain();
+    m_main->setCommandLine({"-d", path});
+    m_main->show();
+    QCOMPARE(m_dialogs.texts(), QStringList{QString(message).replace(u'@', path)});
+    QVERIFY(QDir(dir + "Antwort").isEmpty());
+    QVERIFY(QDir(dir + "News").isEmpty());
+    QVERIFY(m_main->FTerminateOnActivate);
 }
 
 int main(int argc, char* argv[])

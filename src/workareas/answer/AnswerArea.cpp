@@ -109,6 +109,7 @@ void AnswerArea::decryptFiles(const QStringList& paths)
             changed();
             break;
         case Outcome::Missing:
+        case Outcome::NotRegular:
         case Outcome::NoRecord:
         case Outcome::NoDirectory:
         case Outcome::NoPassPhrase:

@@ -1,5 +1,6 @@
 #include "workareas/export/ExportArea.h"
 
+#include "common/ShownBytes.h"
 #include "common/xProcs.h"
 #include "masterdata/MasterDataStore.h"
 #include "platform/Dialogs.h"
@@ -7,6 +8,8 @@
 #include "platform/FileSystem.h"
 #include "workareas/FileNameRules.h"
 #include "workareas/WorkAreaServices.h"
+
+#include <QFile>
 
 namespace tolvane {
 
@@ -150,6 +153,8 @@ void ExportArea::bitbtnGetTransaktionClick()
         const QString pattern = QStringLiteral("*.") + t.TrNrText;
         t.TrDateinamen = store.ListFileNames(source, pattern);
         t.TrDateien = store.ListFiles(source, pattern);
+        for (const QByteArray& name : fs::undecodableNames(source, pattern))
+            t.undecodablePaths << QFile::encodeName(source) + name;
         t.TrName = QStringLiteral("t-") + FExport.ExpRegNr + u'-' + t.TrNrText;
         FExport.ExpTransaktionen.append(t);
         m_transactionLines << FExport.ExpRegNr + QStringLiteral(" - Transaktion ") + t.TrNrText;
@@ -240,6 +245,8 @@ const AreaRun& ExportArea::bitbtnErzeugenClick()
         Q_EMIT focusRequested(QStringLiteral("bitbtnSearchExport"));
         return endRun(AreaRun::End::Stopped);
     }
+    if (!transactionsAccepted())
+        return endRun(AreaRun::End::Refused);
     for (int k = 0; k < FExport.ExpTransaktionen.size(); ++k) {
         if (!generate(k))
             return endRun(AreaRun::End::Stopped);
@@ -254,11 +261,78 @@ const AreaRun& ExportArea::bitbtnErzeugenClick()
     return endRun(AreaRun::End::Completed);
 }
 
+void ExportArea::selectRefused(int transaction, int file)
+{
+    showFilesOf(transaction);
+    m_file = file;
+    changed();
+}
+
+QString ExportArea::transactionFile(const TTransaktion& t) const
+{
+    return m_targetPath + t.TrName + QStringLiteral(".zip.3des");
+}
+
+bool ExportArea::skipped(const TTransaktion& t) const
+{
+    return m_skipExisting && fs::fileExists(transactionFile(t));
+}
+
+bool ExportArea::transactionsAccepted()
+{
+    Dialogs& dialogs = m_services.dialogs();
+    for (int k = 0; k < FExport.ExpTransaktionen.size(); ++k) {
+        const TTransaktion& t = FExport.ExpTransaktionen.at(k);
+        // What is passed over is not sent, whatever its folder holds now.
+        if (skipped(t))
+            continue;
+        if (!t.undecodablePaths.isEmpty()) {
+            const QByteArray& path = t.undecodablePaths.first();
+            selectRefused(k, -1);
+            dialogs.error(
+                QStringLiteral("Der Name der Datei \"%1\" ist %2. Die Datei gehört zur Transaktion %3, "
+                               "Tolvane kann sie aber weder verschlüsseln noch archivieren. Bitte "
+                               "benennen Sie die Datei um und wählen Sie die Transaktionen neu aus; es "
+                               "wurde nichts geschrieben.")
+                    .arg(bytesShown(path), undecodableReason(path.mid(path.lastIndexOf('/') + 1)), t.TrName));
+            return false;
+        }
+        for (int j = 0; j < t.TrDateien.size(); ++j) {
+            // Folders are packed with what is in them; a missing file is the library's to report.
+            const fs::EntryKind kind = fs::entryKind(t.TrDateien.at(j));
+            if (kind == fs::EntryKind::Regular || kind == fs::EntryKind::Directory ||
+                kind == fs::EntryKind::Missing)
+                continue;
+            selectRefused(k, j);
+            dialogs.error(
+                QStringLiteral("Die Datei \"%1\" der Transaktion %2 kann weder verschlüsselt noch "
+                               "archiviert werden: %3 Bitte entfernen Sie sie aus der Liste; es wurde "
+                               "nichts geschrieben.")
+                    .arg(t.TrDateien.at(j), t.TrName, fs::notRegularText(kind)));
+            return false;
+        }
+        if (const auto pair = sameFileNamePair(t.TrDateien)) {
+            selectRefused(k, pair->second);
+            dialogs.error(sameFileNameText(t.TrDateien.at(pair->first), t.TrDateien.at(pair->second),
+                                           QStringLiteral(" der Transaktion ") + t.TrName,
+                                           QStringLiteral("Eine Transaktion")));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ExportArea::generate(int k)
 {
     const TTransaktion& t = FExport.ExpTransaktionen.at(k);
     const QString base = m_targetPath + t.TrName;
-    const QString file = base + QStringLiteral(".zip.3des");
+    const QString file = transactionFile(t);
+    if (skipped(t)) {
+        m_services.dialogs().information(
+            QStringLiteral("Die Transaktionsdatei \"") + file +
+            QStringLiteral("\" existiert bereits; die Transaktion wird übersprungen."));
+        return true;
+    }
     // An existing file is replaced by the library only once the new one is complete, so a
     // failed pack keeps it.
     if (fs::fileExists(file) && !m_services.dialogs().confirm(overwriteQuestion(file)))
@@ -271,14 +345,15 @@ bool ExportArea::generate(int k)
 
     RunItem written{.file = file, .folder = {}, .errorText = {}};
     // The archive folder carries the transaction number as a number (TrNr: "Header.007" gives
-    // v_t-hh10203-7.zip.3des), while the transaction file keeps the extension's text.
-    createFolderOf(written,
-                   FreeFolderPath(m_targetPath, QStringLiteral("t-") + FExport.ExpRegNr + u'-' +
-                                                    QString::number(t.TrNr) + QStringLiteral(".zip.3des")));
-    for (int j = 0; j < t.TrDateien.size(); ++j) {
-        // A file that cannot be copied is skipped; the transaction file holds it all the same.
-        fs::copyFile(t.TrDateien.at(j), written.folder + fs::separator() + t.TrDateinamen.at(j), true);
-    }
+    // v_t-hh10203-7.zip.3des), while the transaction file keeps the extension's text. A copy that
+    // fails stops the generation: the archive is the participant's record of what was sent.
+    if (!fileArchiveFolder(written, m_targetPath,
+                           QStringLiteral("t-") + FExport.ExpRegNr + u'-' + QString::number(t.TrNr) +
+                               QStringLiteral(".zip.3des"),
+                           t.TrDateien, t.TrDateinamen,
+                           QStringLiteral("Die Transaktionsdatei \"") + file +
+                               QStringLiteral("\" wurde geschrieben")))
+        return false;
     addItem(written);
     return true;
 }

@@ -67,11 +67,24 @@ public:
     void bitbtnExpOpenDirClick();
     const AreaRun& bitbtnErzeugenClick();
 
+    // For unattended runs (tolvane-cli export --skip-existing): a transaction whose file exists
+    // already is passed over with a note instead of the overwrite question, so a nightly run goes
+    // on with the new transactions.
+    void setSkipExisting(bool skip) { m_skipExisting = skip; }
+
 private:
     void updateFileView();
     void emptyLists();
     void showFilesOf(int transaction);
     void discardSelection();
+    // The tests of every transaction before anything is written: each of its files can be packed
+    // and copied, and keeps its own name on the receiving side. False after the message, with the
+    // transaction (and the file) concerned selected.
+    bool transactionsAccepted();
+    // The transaction file of t, and whether the generation passes t over.
+    QString transactionFile(const TTransaktion& t) const;
+    bool skipped(const TTransaktion& t) const;
+    void selectRefused(int transaction, int file);
     // Packs transaction k and files its archive copies; false when the generation stops.
     bool generate(int k);
 
@@ -87,6 +100,7 @@ private:
     QString m_viewRoot;
     int m_viewRefreshes = 0;
     QString m_dialogFolder;
+    bool m_skipExisting = false;
 };
 
 } // namespace tolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,10 @@ struct TTransaktion {
     QStringList TrDateinamen; // bare names, sorted; shown in lbExpQuelle and used for the copies
     QStringList TrDateien;    // source folder + the same names, in the same order; packed
     QString TrName;           // "t-" + registration number + "-" + TrNrText
+    // Entries of the source folder with the transaction's extension whose names are not valid text,
+    // as full paths in bytes. No listing shows them and they can be neither packed nor copied, so
+    // the generation refuses the transaction instead of leaving them out.
+    QList<QByteArray> undecodablePaths;
 };
 
 // The current export selection: the transactions formed from the chosen files.

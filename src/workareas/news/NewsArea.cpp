@@ -168,31 +168,13 @@ bool NewsArea::sourcesAndDescriptionAccepted(const QString& description)
         Q_EMIT focusRequested(QStringLiteral("bitbtnNwsGetFiles"));
         return false;
     }
-    // The archive holds each file under its own name, and the receiving side's file systems
-    // ignore letter case: two such names would overwrite each other there.
-    for (int j = 1; j < m_sources.size(); ++j) {
-        const QString name = fs::fileName(m_sources.at(j));
-        for (int i = 0; i < j; ++i) {
-            if (fs::fileName(m_sources.at(i)).compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            m_source = j;
-            changed();
-            const QString onlyOnce =
-                QStringLiteral(" Eine Newsdatei kann jeden Dateinamen nur einmal aufnehmen; "
-                               "bitte entfernen Sie ");
-            if (m_sources.at(i) == m_sources.at(j))
-                dialogs.error(QStringLiteral("Die Datei \"") + m_sources.at(j) +
-                              QStringLiteral("\" steht zweimal in der Liste.") + onlyOnce +
-                              QStringLiteral("einen der beiden Einträge aus der Liste."));
-            else
-                dialogs.error(
-                    QStringLiteral("Die Dateien \"") + m_sources.at(i) + QStringLiteral("\" und \"") +
-                    m_sources.at(j) +
-                    QStringLiteral("\" haben denselben Dateinamen (Groß- und Kleinschreibung zählen "
-                                   "nicht).") +
-                    onlyOnce + QStringLiteral("eine der beiden Dateien aus der Liste."));
-            return false;
-        }
+    if (const auto pair = sameFileNamePair(m_sources)) {
+        // Selected, so "Datei aus Liste entfernen" takes it away.
+        m_source = pair->second;
+        changed();
+        dialogs.error(sameFileNameText(m_sources.at(pair->first), m_sources.at(pair->second), {},
+                                       QStringLiteral("Eine Newsdatei")));
+        return false;
     }
     if (description.isEmpty()) {
         dialogs.error(kNoDescription);
@@ -257,14 +239,25 @@ const AreaRun& NewsArea::bitbtnNwsErzeugenClick()
 
     RunItem created{.file = newsFile, .folder = {}, .errorText = {}};
     if (!newsDir.isEmpty() && fs::dirExists(newsDir)) {
-        createFolderOf(created, FreeFolderPath(newsDir, fileName));
-        const QString& archive = created.folder;
-        // Copies that fail are not reported: the news file holds everything. A copy replaces an
-        // older file only once it is complete.
-        if (!fs::sameFile(newsFile, newsDir + fileName))
-            fs::copyFile(newsFile, newsDir + fileName, true);
+        // A copy that fails is reported, and the creation ends there without its success message:
+        // the news file is written, but the news directory does not hold what it should. The
+        // inputs stay, so the user can try again.
+        const QString written =
+            QStringLiteral("Die Newsdatei \"") + newsFile + QStringLiteral("\" wurde erstellt");
+        QStringList names;
         for (const QString& source : std::as_const(m_sources))
-            fs::copyFile(source, archive + fs::separator() + fs::fileName(source), true);
+            names << fs::fileName(source);
+        if (!fileArchiveFolder(created, newsDir, fileName, m_sources, names, written))
+            return endRun(AreaRun::End::Stopped);
+        // A copy replaces an older file only once it is complete.
+        QString reason;
+        if (!fs::sameFile(newsFile, newsDir + fileName) &&
+            !fs::copyFile(newsFile, newsDir + fileName, true, &reason)) {
+            addItem(created);
+            dialogs.error(written + QStringLiteral(", konnte aber nicht in das Newsverzeichnis \"") +
+                          newsDir + QStringLiteral("\" kopiert werden. ") + sentence(reason));
+            return endRun(AreaRun::End::Stopped);
+        }
     }
     addItem(created);
     m_sources.clear();
