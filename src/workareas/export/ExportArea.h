@@ -67,6 +67,12 @@ public:
     void bitbtnExpOpenDirClick();
     const AreaRun& bitbtnErzeugenClick();
 
+    // What ">> 3DES" says when the key record of regNr holds no pass phrase.
+    static QString noPassPhraseText(const QString& regNr);
+
+protected:
+    QString describeRun(const AreaRun& run) const override;
+
 private:
     void updateFileView();
     void emptyLists();
