@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Guarded.h"
 #include "platform/ProfileFile.h"
+#include "platform/gui/FocusReturn.h"
 #include "workareas/WorkAreaServices.h"
 #include "workareas/answer/gui/AnswerPanel.h"
 #include "workareas/export/gui/ExportPanel.h"
@@ -215,8 +216,10 @@ void TfrmMain::SBarItemClick(int index)
     case SideBarItem::Keys:
         showPanel(pSplash);
         SBar->setCurrent(-1);
-        if (m_frmStamm && !m_frmStamm->isVisible())
+        if (m_frmStamm && !m_frmStamm->isVisible()) {
+            const FocusReturn focus;
             m_frmStamm->exec();
+        }
         break;
     case SideBarItem::Home:
         if (m_frmInfo && !m_frmInfo->isVisible()) {
