@@ -69,6 +69,8 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void FormCreate();
@@ -79,6 +81,7 @@ private:
     void showPanel(QFrame* panel);
     QList<QFrame*> panels() const;
     void focusWindowChanged(QWindow* window);
+    void firstPainted();
 
     QString m_exeName;
     ProfileFile& FIniFile;
@@ -88,6 +91,7 @@ private:
     QPointer<QWindow> m_lastFocusWindow;
     bool m_activatedOnce = false;
     bool m_shownOnce = false;
+    bool m_paintedOnce = false;
     QStringList m_arguments;
     QList<WorkAreaPanel*> m_workAreas;
 };

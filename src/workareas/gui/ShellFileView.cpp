@@ -1,5 +1,7 @@
 #include "workareas/gui/ShellFileView.h"
 
+#include "workareas/gui/PanelControls.h"
+
 #include <QDateTime>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -126,8 +128,10 @@ ShellFileView::ShellFileView(const QString& objectName, QWidget* parent, Style s
     }
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panel::showFocusFrame(m_view);
+    // The list itself takes the focus and stands in the tab order (itemView()); this frame
+    // around it takes none.
     layout->addWidget(m_view);
-    setFocusProxy(m_view);
     m_shown = new WithoutTemporaries(this);
     m_model = newModel();
     setModel(m_model);
