@@ -15,7 +15,9 @@
 
 namespace tolvane {
 
-TfrmInfo::TfrmInfo(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmInfo::TfrmInfo(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmInfo"));
     setWindowTitle(QStringLiteral("VQZ - HOMEPAGE"));
@@ -50,16 +52,18 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QWidget(parent, Qt::Window)
     bar->addStretch(1);
     layout->addWidget(pInfo);
 
-    WebBrowser = new WebBrowserControl(this);
-    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
-    layout->addWidget(WebBrowser, 1);
+    // Where the browser goes once it is created.
+    m_browserArea = new QWidget(this);
+    m_browserArea->setObjectName(QStringLiteral("pBrowser"));
+    auto* browserLayout = new QVBoxLayout(m_browserArea);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browserArea, 1);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    FormCreate();
 }
 
 QToolButton* TfrmInfo::addButton(const QString& name, const QIcon& icon, const QString& caption, const QString& hint,
@@ -75,6 +79,28 @@ QToolButton* TfrmInfo::addButton(const QString& name, const QIcon& icon, const Q
     return button;
 }
 
+void TfrmInfo::startLoading()
+{
+    if (WebBrowser)
+        return;
+    WebBrowser = new WebBrowserControl(m_browserArea);
+    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    m_browserArea->layout()->addWidget(WebBrowser);
+    FormCreate();
+}
+
+WebBrowserControl* TfrmInfo::browser()
+{
+    startLoading();
+    return WebBrowser;
+}
+
+void TfrmInfo::showEvent(QShowEvent* event)
+{
+    startLoading();
+    QWidget::showEvent(event);
+}
+
 void TfrmInfo::FormCreate()
 {
     navigateHome();
@@ -82,7 +108,7 @@ void TfrmInfo::FormCreate()
 
 void TfrmInfo::navigateHome()
 {
-    WebBrowser->navigate(QUrl(QStringLiteral("http://") + QString::fromLatin1(kHomePage)));
+    browser()->navigate(QUrl(QStringLiteral("http://") + QString::fromLatin1(kHomePage)));
 }
 
 // The browser's own navigation never throws; a failed page shows the browser's error page, and
@@ -90,7 +116,7 @@ void TfrmInfo::navigateHome()
 void TfrmInfo::tbbtnBackClick()
 {
     try {
-        WebBrowser->back();
+        browser()->back();
     } catch (...) {
     }
 }
@@ -98,7 +124,7 @@ void TfrmInfo::tbbtnBackClick()
 void TfrmInfo::tbbtnforwardClick()
 {
     try {
-        WebBrowser->forward();
+        browser()->forward();
     } catch (...) {
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Guarded.h"
 #include "platform/ProfileFile.h"
+#include "platform/gui/FocusReturn.h"
 #include "workareas/WorkAreaServices.h"
 #include "workareas/answer/gui/AnswerPanel.h"
 #include "workareas/export/gui/ExportPanel.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
@@ -138,10 +140,14 @@ void TfrmMain::buildUi()
 
     SBar = new SideBar(QStringLiteral("Bereiche"), this);
     SBar->setGeometry(0, 0, kSideBarWidth, kClientHeight);
-    for (const SideBarEntry& entry : kSideBar)
-        SBar->addItem(artwork::icon(entry.icon), QString::fromUtf8(entry.caption),
-                      QString::fromUtf8(entry.hint));
+    // Ctrl+1 to Ctrl+5 choose the items in their order.
+    for (int i = 0; i < int(std::size(kSideBar)); ++i)
+        SBar->addItem(artwork::icon(kSideBar[i].icon), QString::fromUtf8(kSideBar[i].caption),
+                      QString::fromUtf8(kSideBar[i].hint), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
     connectGuarded(SBar, &SideBar::itemClicked, this, m_services.dialogs(), &TfrmMain::SBarItemClick);
+    // The side bar is painted whenever the window is: its first paint says the window is on the
+    // screen.
+    SBar->installEventFilter(this);
 
     for (const WorkAreaEntry& entry : kWorkAreas) {
         WorkAreaPanel* area = entry.create(m_services, this);
@@ -216,12 +222,19 @@ void TfrmMain::SBarItemClick(int index)
     case SideBarItem::Keys:
         showPanel(pSplash);
         SBar->setCurrent(-1);
-        if (m_frmStamm && !m_frmStamm->isVisible())
+        if (m_frmStamm && !m_frmStamm->isVisible()) {
+            const FocusReturn focus;
             m_frmStamm->exec();
+        }
         break;
     case SideBarItem::Home:
-        if (m_frmInfo && !m_frmInfo->isVisible()) {
-            m_frmInfo->show();
+        // Shown once; when it is open already (perhaps behind another application's window, or
+        // minimized), it comes to the front.
+        if (m_frmInfo) {
+            if (!m_frmInfo->isVisible())
+                m_frmInfo->show();
+            else if (m_frmInfo->isMinimized())
+                m_frmInfo->showNormal();
             m_frmInfo->raise();
             m_frmInfo->activateWindow();
         }
@@ -245,6 +258,48 @@ void TfrmMain::ResetWorkAreas()
         regNrs << store.record(i).FRegNr;
     for (WorkAreaPanel* area : workAreas())
         area->fillRegNrList(regNrs);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SBar && event->type() == QEvent::Paint && !m_paintedOnce) {
+        m_paintedOnce = true;
+        // After this paint has reached the screen.
+        QMetaObject::invokeMethod(this, &TfrmMain::firstPainted, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmMain::focusNextPrevChild(bool next)
+{
+    // At start the picture lies over the work areas, which are there all the same: Tab passes
+    // over their controls, which the user cannot see.
+    const auto covered = [this](const QWidget* w) {
+        if (!w || !pSplash->isVisible())
+            return false;
+        for (WorkAreaPanel* area : std::as_const(m_workAreas)) {
+            if (area->isAncestorOf(w))
+                return true;
+        }
+        return false;
+    };
+    const QWidget* start = focusWidget();
+    for (int steps = 0; steps < 1000; ++steps) {
+        if (!QWidget::focusNextPrevChild(next))
+            return false;
+        const QWidget* now = focusWidget();
+        if (!covered(now) || now == start)
+            return true;
+    }
+    return true;
+}
+
+void TfrmMain::firstPainted()
+{
+    // The homepage window's browser is created now that the user sees the main window; a run
+    // from the command line that ends at once does without it.
+    if (m_frmInfo && !FTerminateOnActivate)
+        m_frmInfo->startLoading();
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

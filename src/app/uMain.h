@@ -70,6 +70,8 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void FormCreate();
@@ -80,6 +82,7 @@ private:
     void showPanel(QFrame* panel);
     QList<QFrame*> panels() const;
     void focusWindowChanged(QWindow* window);
+    void firstPainted();
 
     QString m_exeName;
     ProfileFile& FIniFile;
@@ -89,6 +92,7 @@ private:
     QPointer<QWindow> m_lastFocusWindow;
     bool m_activatedOnce = false;
     bool m_shownOnce = false;
+    bool m_paintedOnce = false;
     QStringList m_arguments;
     QList<WorkAreaPanel*> m_workAreas;
 };

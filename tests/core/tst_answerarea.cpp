@@ -78,6 +78,10 @@ private Q_SLOTS:
     void singleFileRun();
     void listClickExplorerAndReset();
     void droppedFilesRunWithoutTheDialog();
+    void fieldsViewAndExplorerNameOneFolder_data();
+    void fieldsViewAndExplorerNameOneFolder();
+    void statusLine_data();
+    void statusLine();
 
 private:
     QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
@@ -483,6 +487,128 @@ void TestAnswerArea::droppedFilesRunWithoutTheDialog()
     QCOMPARE(m_area->viewRoot(), answers("v_a-hh10203-1.zip.3des"));
     QCOMPARE(m_area->controls(), kFinalDisplay);
     QVERIFY(!iniText().contains("ANTWORT", Qt::CaseInsensitive));
+}
+
+// However a run ends, the two path texts, the file view and the explorer button's target name one
+// and the same folder: the output folder of the last file that got one.
+void TestAnswerArea::fieldsViewAndExplorerNameOneFolder_data()
+{
+    QTest::addColumn<QString>("second"); // the second of two files chosen after a first run
+    QTest::addColumn<QString>("shown");  // the folder then shown (in Antwort)
+    QTest::newRow("completed") << "a-hh10203-2.zip.3des" << "v_a-hh10203-2.zip.3des";
+    QTest::newRow("ended by a wrong name") << "a-hh10203-zwei.zip.3des" << "v_a-hh10203-1.zip.3des";
+    QTest::newRow("ended by a kept copy") << "kept a-hh10203-2.zip.3des" << "v_a-hh10203-1.zip.3des";
+    QTest::newRow("ended by an output folder in the way")
+        << "blocked a-hh10203-2.zip.3des" << "v_a-hh10203-1.zip.3des";
+    QTest::newRow("second skipped") << "a-hh99999-2.zip.3des" << "v_a-hh10203-1.zip.3des";
+}
+
+void TestAnswerArea::fieldsViewAndExplorerNameOneFolder()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, shown);
+    const QString obstacle = second.contains(u' ') ? second.section(u' ', 0, 0) : QString();
+    second = second.section(u' ', -1);
+    // A first run leaves its folder on display.
+    makeAnswerFile("a-hh10203-9.zip.3des");
+    choose({"a-hh10203-9.zip.3des"});
+    QCOMPARE(m_area->viewRoot(), answers("v_a-hh10203-9.zip.3des"));
+
+    makeAnswerFile("a-hh10203-1.zip.3des");
+    makeAnswerFile(second);
+    if (obstacle == u"kept")
+        QVERIFY(writeAll(answers(second), "Kopie"));
+    if (obstacle == u"blocked")
+        QVERIFY(writeAll(answers("v_" + second), "im Weg"));
+    try {
+        choose({"a-hh10203-1.zip.3des", second}, [&] {
+            if (obstacle == u"kept")
+                m_dialogs.expectQuestion(copyQuestion(second), Answer::No);
+        });
+        QVERIFY(obstacle != u"blocked");
+    } catch (const FileError&) {
+        QCOMPARE(obstacle, QStringLiteral("blocked"));
+    }
+    const QString folder = answers(shown);
+    QString fields = m_area->directoryText() + m_area->subFolderText();
+    if (fields.endsWith(fs::separator()))
+        fields.chop(1);
+    QCOMPARE(fields, folder);
+    QCOMPARE(m_area->viewRoot(), folder);
+    m_area->bitbtnAntOpenExplorerClick();
+    QCOMPARE(m_fx->explored, QStringList{folder});
+    m_dialogs.shown.clear();
+}
+
+void TestAnswerArea::statusLine_data()
+{
+    QTest::addColumn<QStringList>("chosen"); // "kept NAME": a copy is there and kept; "blocked NAME":
+                                             // a file is in its output folder's way
+    QTest::addColumn<QString>("status");
+    QTest::newRow("one") << QStringList{"a-hh10203-1.zip.3des"} << "1 von 1 Antwortdatei entpackt.";
+    QTest::newRow("three") << QStringList{"a-hh10203-1.zip.3des", "a-hh10203-2.zip.3des", "a-hh10203-3.zip.3des"}
+                           << "3 von 3 Antwortdateien entpackt.";
+    QTest::newRow("second skipped")
+        << QStringList{"a-hh10203-1.zip.3des", "a-hh99999-2.zip.3des", "a-hh10203-3.zip.3des"}
+        << "2 von 3 Antwortdateien entpackt.";
+    QTest::newRow("wrong pass phrase") << QStringList{"a-hh10203-1.zip.3des", "wrong a-hh10203-2.zip.3des"}
+                                       << "1 von 2 Antwortdateien entpackt.";
+    QTest::newRow("ended by a wrong name")
+        << QStringList{"a-hh10203-1.zip.3des", "a-hh10203-zwei.zip.3des", "a-hh10203-3.zip.3des"}
+        << "1 von 3 Antwortdateien entpackt, beendet bei a-hh10203-zwei.zip.3des: Der Dateiname ist ungültig. "
+           "1 weitere ausgewählte Datei wurde nicht bearbeitet.";
+    QTest::newRow("ended by the last file")
+        << QStringList{"a-hh10203-1.zip.3des", "a-hh10203-zwei.zip.3des"}
+        << "1 von 2 Antwortdateien entpackt, beendet bei a-hh10203-zwei.zip.3des: Der Dateiname ist ungültig.";
+    QTest::newRow("ended by a kept copy")
+        << QStringList{"kept a-hh10203-1.zip.3des", "a-hh10203-2.zip.3des", "a-hh10203-3.zip.3des"}
+        << "0 von 3 Antwortdateien entpackt, beendet bei a-hh10203-1.zip.3des: Die vorhandene Kopie sollte "
+           "nicht überschrieben werden. 2 weitere ausgewählte Dateien wurden nicht bearbeitet.";
+    QTest::newRow("ended by an error")
+        << QStringList{"a-hh10203-1.zip.3des", "blocked a-hh10203-2.zip.3des", "a-hh10203-3.zip.3des"}
+        << "1 von 3 Antwortdateien entpackt, beendet bei a-hh10203-2.zip.3des: E/A-Fehler 183. 1 weitere "
+           "ausgewählte Datei wurde nicht bearbeitet.";
+}
+
+void TestAnswerArea::statusLine()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, status);
+    QStringList names;
+    QStringList kept;
+    bool blocked = false;
+    for (const QString& entry : chosen) {
+        const QString name = entry.section(u' ', -1);
+        const QString mark = entry.contains(u' ') ? entry.section(u' ', 0, 0) : QString();
+        makeAnswerFile(name, mark == u"wrong" ? QByteArray("anders-456") : kPassPhrase);
+        if (mark == u"kept") {
+            QVERIFY(writeAll(answers(name), "Kopie"));
+            kept << name;
+        }
+        if (mark == u"blocked") {
+            QVERIFY(writeAll(answers("v_" + name), "im Weg"));
+            blocked = true;
+        }
+        names << name;
+    }
+    QCOMPARE(m_area->statusText(), QString());
+    try {
+        choose(names, [&] {
+            for (const QString& name : kept)
+                m_dialogs.expectQuestion(copyQuestion(name), Answer::No);
+        });
+        QVERIFY(!blocked);
+    } catch (const FileError&) {
+        QVERIFY(blocked);
+    }
+    QCOMPARE(m_area->statusText(), status);
+    // A cancelled dialog was no run: the line stays. The reset empties it.
+    m_dialogs.expectOpenFiles({});
+    m_area->bitbtnSearchAntwortClick();
+    QCOMPARE(m_area->statusText(), status);
+    m_area->reset();
+    QCOMPARE(m_area->statusText(), QString());
+    m_dialogs.shown.clear();
 }
 
 QTEST_GUILESS_MAIN(TestAnswerArea)

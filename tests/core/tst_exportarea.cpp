@@ -73,6 +73,9 @@ private Q_SLOTS:
     void caseOnlyPairGoesWhenOneIsRemoved();
     void targetDirectoryChangedAndOpened();
     void umlautPassPhraseOpensOnTheOtherSide();
+    void statusLine_data();
+    void statusLine();
+    void noPassPhraseRefusesBeforeTheLibrary();
 
 private:
     QString dataDir() const { return native(m_data->path() + u'/'); }
@@ -671,6 +674,115 @@ void TestExportArea::umlautPassPhraseOpensOnTheOtherSide()
     QCOMPARE(openWithStandardTools(target("t-hh10205-4.zip.3des"), ansi),
              (QMap<QString, QByteArray>{{"Header.4", "Kopf"}}));
     QVERIFY(openWithStandardTools(target("t-hh10205-4.zip.3des"), phrase.toUtf8()).isEmpty());
+}
+
+// The status line after a generation: how many transaction files were written, and where a run
+// stopped, after which one and why.
+void TestExportArea::statusLine_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("obstacle"); // "" none, "target", "file N", "folder N", "source N"
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("two written") << QStringList{"Header.1", "Header.2"} << QString()
+                                 << "2 Transaktionsdateien erzeugt.";
+    QTest::newRow("one written") << QStringList{"Header.1"} << QString() << "1 Transaktionsdatei erzeugt.";
+    QTest::newRow("no target directory")
+        << QStringList{"Header.1"} << "target" << "Keine Transaktionsdatei erzeugt: Das Ablageverzeichnis existiert nicht.";
+    QTest::newRow("first kept") << QStringList{"Header.1", "Header.2"} << "file 1"
+                                << "Keine Transaktionsdatei erzeugt: t-hh10203-1.zip.3des existiert bereits und "
+                                   "sollte nicht überschrieben werden.";
+    QTest::newRow("second of three kept")
+        << QStringList{"Header.1", "Header.2", "Header.3"} << "file 2"
+        << "1 von 3 Transaktionsdateien erzeugt, nach t-hh10203-1.zip.3des angehalten: t-hh10203-2.zip.3des "
+           "existiert bereits und sollte nicht überschrieben werden.";
+    QTest::newRow("library refused the second")
+        << QStringList{"Header.1", "Header.2"} << "source 2"
+        << "1 von 2 Transaktionsdateien erzeugt, nach t-hh10203-1.zip.3des angehalten: Die Packbibliothek hat "
+           "t-hh10203-2.zip.3des nicht geschrieben.";
+    QTest::newRow("archive folder of the second")
+        << QStringList{"Header.1", "Header.2", "Header.3"} << "folder 2"
+        << "2 von 3 Transaktionsdateien erzeugt, nach t-hh10203-2.zip.3des angehalten: Der Archivordner zu "
+           "t-hh10203-2.zip.3des konnte nicht angelegt werden (E/A-Fehler 183).";
+}
+
+void TestExportArea::statusLine()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, obstacle);
+    QFETCH(QString, status);
+    for (const QString& name : chosen)
+        writeSource(name);
+    const QString n = obstacle.section(u' ', 1);
+    if (obstacle.startsWith("file"))
+        QVERIFY(writeAll(target("t-hh10203-" + n + ".zip.3des"), "alt"));
+    if (obstacle.startsWith("folder"))
+        QVERIFY(writeAll(target("v_t-hh10203-" + n + ".zip.3des"), "im Weg"));
+    choose(chosen);
+    QCOMPARE(m_area->statusText(), QString());
+    if (obstacle == u"target")
+        QVERIFY(QDir(target()).removeRecursively());
+    if (obstacle.startsWith("source"))
+        QVERIFY(QFile::remove(source("Header." + n)));
+    if (obstacle.startsWith("file"))
+        m_dialogs.expectQuestion(overwrite(target("t-hh10203-" + n + ".zip.3des")), Answer::No);
+    // The panel learns of the new line through changed().
+    QString announced;
+    connect(m_area.get(), &WorkArea::changed, this, [&] { announced = m_area->statusText(); });
+    try {
+        m_area->bitbtnErzeugenClick();
+        QVERIFY(!obstacle.startsWith("folder"));
+    } catch (const FileError& e) {
+        QVERIFY(obstacle.startsWith("folder"));
+        QCOMPARE(e.text(), QStringLiteral("E/A-Fehler 183"));
+    }
+    QCOMPARE(m_area->statusText(), status);
+    QCOMPARE(announced, status);
+    // The main window's reset empties it.
+    m_area->reset();
+    QCOMPARE(m_area->statusText(), QString());
+    QCOMPARE(announced, QString());
+    m_dialogs.shown.clear();
+}
+
+// A key record without a pass phrase: ">> 3DES" refuses before the library is called, with a
+// message that says where the pass phrase is entered; nothing is written.
+void TestExportArea::noPassPhraseRefusesBeforeTheLibrary()
+{
+    QVERIFY(writeKeyFile(m_app->path(), "hh10205", {.exportDir = target()}));
+    m_fx->store.LoadKeyFiles();
+    const int record = m_fx->store.FindRegNr("hh10205");
+    QVERIFY(record >= 0);
+    QStringList regNrs;
+    for (int i = 0; i < m_fx->store.FCount(); ++i)
+        regNrs << m_fx->store.record(i).FRegNr;
+    m_area->setRegNrList(regNrs);
+    writeSource("Header.4");
+    writeSource("Header.5");
+    choose({"Header.4", "Header.5"}, record);
+    QCOMPARE(m_area->selection().ExpDesKey, QString());
+
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Refused);
+    QCOMPARE(m_dialogs.texts(),
+             QStringList{"Für die Registriernummer \"hh10205\" wurde kein Schlüsselcode in den Stammdaten "
+                         "hinterlegt. Ohne Schlüsselcode können keine Transaktionsdateien erzeugt werden. Bitte "
+                         "tragen Sie ihn unter \"Keydateien\" ein."});
+    QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
+    QCOMPARE(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(m_area->lastRun().items.isEmpty());
+    QCOMPARE(m_area->statusText(),
+             QStringLiteral("Keine Transaktionsdatei erzeugt: Für die Registriernummer \"hh10205\" ist kein "
+                            "Schlüsselcode hinterlegt."));
+    // The selection stays, so ">> 3DES" can follow once the key record has its pass phrase and the
+    // files were chosen again.
+    QCOMPARE(m_area->transactionLines().size(), 2);
+    QVERIFY(m_area->controls().erzeugenVisible);
+
+    // A missing target directory is still reported first, and alone.
+    QVERIFY(QDir(target()).removeRecursively());
+    m_dialogs.shown.clear();
+    QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Stopped);
+    QCOMPARE(m_dialogs.texts(), QStringList{kNoTarget});
 }
 
 QTEST_GUILESS_MAIN(TestExportArea)

@@ -1,3 +1,4 @@
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
@@ -99,6 +100,9 @@ private Q_SLOTS:
     void runsEndAtTheFirstFailure();
     void dottedDescriptionFailsTheNameRules();
     void explorerOnlyWhenTicked();
+    void statusLineOfCreation();
+    void statusLineOfDecryption_data();
+    void statusLineOfDecryption();
 
 private:
     QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
@@ -674,6 +678,95 @@ void TestNewsArea::explorerOnlyWhenTicked()
     m_dialogs.expectQuestion(overwrite("n-hh10203-Info.zip.3des"), Answer::Yes);
     m_area->bitbtnNwsEntschluesselnClick();
     QCOMPARE(m_fixture->explored, QStringList{news("v_n-hh10203-Info.zip.3des_1")});
+}
+
+// The status line says how the last creation went, whichever way it ended.
+void TestNewsArea::statusLineOfCreation()
+{
+    const QString refused = QStringLiteral("Keine Newsdatei erstellt: Die Eingaben wurden nicht angenommen.");
+    QCOMPARE(m_area->statusText(), QString());
+    m_area->bitbtnNwsErzeugenClick();
+    QCOMPARE(m_area->statusText(), refused);
+
+    prepare({"quelle/Bericht.txt"}, "Info-12");
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Completed);
+    QCOMPARE(m_area->statusText(), QStringLiteral("Newsdatei n-hh10203-Info_12.zip.3des erstellt."));
+
+    prepare({"quelle/Bericht.txt"}, "Info-12");
+    m_dialogs.expectQuestion(overwrite("n-hh10203-Info_12.zip.3des"), Answer::No);
+    m_area->bitbtnNwsErzeugenClick();
+    QCOMPARE(m_area->statusText(), QStringLiteral("Keine Newsdatei erstellt: n-hh10203-Info_12.zip.3des existiert "
+                                                  "bereits und sollte nicht überschrieben werden."));
+
+    // The archive folder cannot be made: the news file is there, and the line says both.
+    QVERIFY(writeAll(news("v_n-hh10203-Info_12.zip.3des_1"), "im Weg"));
+    m_dialogs.expectQuestion(overwrite("n-hh10203-Info_12.zip.3des"), Answer::Yes);
+    QVERIFY_THROWS_EXCEPTION(FileError, m_area->bitbtnNwsErzeugenClick());
+    QCOMPARE(m_area->statusText(), QStringLiteral("Newsdatei n-hh10203-Info_12.zip.3des erstellt, aber der "
+                                                  "Archivordner konnte nicht angelegt werden (E/A-Fehler 183)."));
+
+    m_area->chooseRegNr(1); // no news directory: the save dialog
+    m_dialogs.expectSaveFile({});
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Cancelled);
+    QCOMPARE(m_area->statusText(),
+             QStringLiteral("Keine Newsdatei erstellt: Der Dialog zum Speichern wurde abgebrochen."));
+
+    m_area->chooseRegNr(2);
+    QCOMPARE(m_area->bitbtnNwsErzeugenClick().end, Creation::Refused);
+    QCOMPARE(m_area->statusText(), QStringLiteral("Keine Newsdatei erstellt: Für die Registriernummer "
+                                                  "\"hh10205\" ist kein Schlüsselcode hinterlegt."));
+
+    m_area->chooseRegNr(0);
+    m_area->setDescription({});
+    m_area->bitbtnNwsErzeugenClick();
+    QCOMPARE(m_area->statusText(), refused);
+    m_area->reset();
+    QCOMPARE(m_area->statusText(), QString());
+    m_dialogs.shown.clear();
+}
+
+void TestNewsArea::statusLineOfDecryption_data()
+{
+    QTest::addColumn<QString>("second"); // the second of three news files in Post
+    QTest::addColumn<QString>("status");
+    QTest::newRow("all three") << "n-hh10203-Zwei.zip.3des" << "3 von 3 Newsdateien entpackt.";
+    QTest::newRow("no key record")
+        << "n-hh99999-Zwei.zip.3des"
+        << "1 von 3 Newsdateien entpackt, beendet bei n-hh99999-Zwei.zip.3des: Für die Registriernummer "
+           "\"hh99999\" sind keine Stammdaten vorhanden. 1 weitere ausgewählte Datei wurde nicht bearbeitet.";
+    QTest::newRow("empty pass phrase")
+        << "n-hh10205-Zwei.zip.3des"
+        << "1 von 3 Newsdateien entpackt, beendet bei n-hh10205-Zwei.zip.3des: Für die Registriernummer "
+           "\"hh10205\" ist kein Schlüsselcode hinterlegt. 1 weitere ausgewählte Datei wurde nicht bearbeitet.";
+    QTest::newRow("no news directory chosen")
+        << "n-hh10204-Zwei.zip.3des"
+        << "1 von 3 Newsdateien entpackt, beendet bei n-hh10204-Zwei.zip.3des: Es wurde kein Ausgabepfad "
+           "gewählt. 1 weitere ausgewählte Datei wurde nicht bearbeitet.";
+    QTest::newRow("wrong name")
+        << "n-hh10203-Zwei.zip"
+        << "1 von 3 Newsdateien entpackt, beendet bei n-hh10203-Zwei.zip: Der Dateiname ist ungültig. 1 weitere "
+           "ausgewählte Datei wurde nicht bearbeitet.";
+}
+
+void TestNewsArea::statusLineOfDecryption()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, status);
+    m_area->setOpenExplorer(false);
+    for (const QString& name : {QStringLiteral("n-hh10203-Eins.zip.3des"), second,
+                                QStringLiteral("n-hh10203-Drei.zip.3des")})
+        QVERIFY(makeWithStandardTools(data("Post/") + name, kContent, kPassPhrase));
+    m_dialogs.expectOpenFiles(
+        {data("Post/n-hh10203-Eins.zip.3des"), data("Post/") + second, data("Post/n-hh10203-Drei.zip.3des")});
+    if (second.startsWith("n-hh10204"))
+        m_dialogs.expectChooseDirectory({});
+    m_area->bitbtnNwsEntschluesselnClick();
+    QCOMPARE(m_area->statusText(), status);
+    // A cancelled dialog does not start a run.
+    m_dialogs.expectOpenFiles({});
+    m_area->bitbtnNwsEntschluesselnClick();
+    QCOMPARE(m_area->statusText(), status);
+    m_dialogs.shown.clear();
 }
 
 QTEST_GUILESS_MAIN(TestNewsArea)

@@ -1,3 +1,7 @@
+#include "app/Application.h"
+#include "app/gui/SideBar.h"
+#include "app/uMain.h"
+#include "support/KeyboardChecks.h"
 #include "support/PanelFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void controlsAndCaptions();
     void aRunThroughTheControls();
     void droppedFiles();
+    void keyboardNamesAndStatusLine();
+    void textsAndViewNameOneFolder();
 
 private:
     template <typename T> T* child(const char* name) const
@@ -174,6 +180,60 @@ void TestAnswerPanel::droppedFiles()
     QCOMPARE(files->currentRow(), 1);
     QCOMPARE(child<ShellFileView>("slAntAusgabePfad")->root(), data("Antwort/v_a-hh10203-1.zip.3des"));
     QVERIFY(m_dialogs.requests.isEmpty());
+}
+
+void TestAnswerPanel::keyboardNamesAndStatusLine()
+{
+    for (const char* name : {"a-hh10203-1.zip.3des", "a-hh10203-2.zip.3des"})
+        make(name);
+    m_dialogs.expectOpenFiles({data("Post/a-hh10203-1.zip.3des"), data("Post/a-hh10203-2.zip.3des")});
+    QTest::mouseClick(child<QPushButton>("bitbtnSearchAntwort"), Qt::LeftButton);
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+
+    QWidget* panel = m_main->pAntwort;
+    const QStringList tabProblems = tabOrderProblems(panel, child<QWidget>("bitbtnSearchAntwort"));
+    QVERIFY2(tabProblems.isEmpty(), qPrintable(tabProblems.join(u'\n')));
+    QCOMPARE(reachableControls(panel).size(), 4);
+    const QStringList differing = namesDiffering(panel, {{"bitbtnSearchAntwort", "Antwortdateien auswählen"},
+                                                         {"lbAntFiles", "Antwortdateien"},
+                                                         {"stAntAusgabePfad", "Ablageverzeichnis"},
+                                                         {"stAntUnterPfad", "Unterverzeichnis"},
+                                                         {"slAntAusgabePfad", "Dateien im Unterverzeichnis"},
+                                                         {"bitbtnAntOpenExplorer", "Pfad im Explorer öffnen"}});
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
+    QCOMPARE(unnamedControls(panel), QStringList());
+    QVERIFY(showsFocus(child<QWidget>("lbAntFiles")));
+    QVERIFY(showsFocus(child<ShellFileView>("slAntAusgabePfad")->itemView()));
+
+    auto* status = child<QLabel>("stAntStatus");
+    QCOMPARE(status->text(), QStringLiteral("2 von 2 Antwortdateien entpackt."));
+    QTest::mouseClick(m_main->SBar->item(1), Qt::LeftButton);
+    QCOMPARE(status->text(), QString());
+}
+
+// A run that a wrong name ends after the first file: the texts, the file view and the status line
+// show that file's folder and how the run ended.
+void TestAnswerPanel::textsAndViewNameOneFolder()
+{
+    for (const char* name : {"a-hh10203-1.zip.3des", "a-hh10203-2.zip.3des", "a-hh10203-zwei.zip.3des"})
+        make(name);
+    m_dialogs.expectOpenFiles({data("Post/a-hh10203-2.zip.3des")});
+    QTest::mouseClick(child<QPushButton>("bitbtnSearchAntwort"), Qt::LeftButton);
+    auto* view = child<ShellFileView>("slAntAusgabePfad");
+    QCOMPARE(view->root(), data("Antwort/v_a-hh10203-2.zip.3des"));
+
+    m_dialogs.expectOpenFiles({data("Post/a-hh10203-1.zip.3des"), data("Post/a-hh10203-zwei.zip.3des")});
+    QTest::mouseClick(child<QPushButton>("bitbtnSearchAntwort"), Qt::LeftButton);
+    const QString shown =
+        child<PathLabel>("stAntAusgabePfad")->text() + child<PathLabel>("stAntUnterPfad")->text();
+    QCOMPARE(shown, data("Antwort/v_a-hh10203-1.zip.3des/"));
+    QCOMPARE(view->root(), data("Antwort/v_a-hh10203-1.zip.3des"));
+    QTRY_COMPARE(view->names(), (QStringList{"Antwort.csv", "Bericht.txt"}));
+    QCOMPARE(child<QLabel>("stAntStatus")->text(),
+             QStringLiteral("1 von 2 Antwortdateien entpackt, beendet bei a-hh10203-zwei.zip.3des: Der "
+                            "Dateiname ist ungültig."));
+    m_dialogs.shown.clear();
 }
 
 QTEST_MAIN(TestAnswerPanel)

@@ -1,4 +1,5 @@
 #include "platform/gui/BusyDialog.h"
+#include "support/KeyboardChecks.h"
 #include "support/PanelFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void controlsAndCaptions();
     void aWholeExportThroughTheControls();
     void busyDialogKeepsTheWindowAlive();
+    void keyboardNamesAndStatusLine();
 
 private:
     template <typename T> T* child(const char* name) const
@@ -176,6 +178,9 @@ void TestExportPanel::busyDialogKeepsTheWindowAlive()
     timer.start(20);
     auto* combo = child<QComboBox>("cboxExRegnr");
     combo->setCurrentIndex(0);
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    combo->setFocus();
     BusyDialog::run({"t-hh10203-4.zip.3des", "Transaktion 2 von 5", true}, [&worker] {
         worker = QThread::currentThreadId();
         QThread::msleep(400);
@@ -191,6 +196,59 @@ void TestExportPanel::busyDialogKeepsTheWindowAlive()
     QTest::qWait(50);
     QCOMPARE(combo->currentIndex(), 0); // no reset of the work areas
     QVERIFY(QApplication::overrideCursor() == nullptr);
+    // The window is active again, with the focus where it was.
+    QTRY_COMPARE(QApplication::activeWindow(), m_main);
+    QTRY_COMPARE(QApplication::focusWidget(), combo);
+}
+
+// Tab walks every control in the order of the screen; each has the name of its caption for
+// assistive technology, the lists show when they have the focus, and the status line says how
+// the generation went until the next reset.
+void TestExportPanel::keyboardNamesAndStatusLine()
+{
+    for (const char* name : {"Header.4", "Header.5"})
+        QVERIFY(writeAll(data("quelle/") + name, name));
+    child<QComboBox>("cboxExRegnr")->setCurrentIndex(0);
+    m_dialogs.expectOpenFiles({data("quelle/Header.4"), data("quelle/Header.5")});
+    QTest::mouseClick(child<QPushButton>("bitbtnGetTransaktion"), Qt::LeftButton);
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+
+    QWidget* panel = m_main->pExport;
+    const QStringList tabProblems = tabOrderProblems(panel, child<QWidget>("cboxExRegnr"));
+    QVERIFY2(tabProblems.isEmpty(), qPrintable(tabProblems.join(u'\n')));
+    QCOMPARE(reachableControls(panel).size(), 9);
+    // ">> 3DES" stands left of "Datei aus Liste entfernen".
+    const QList<QWidget*> walk = tabWalk(panel, child<QWidget>("cboxExRegnr"));
+    QVERIFY(walk.indexOf(child<QWidget>("bitbtnErzeugen")) < walk.indexOf(child<QWidget>("bitbtnDelete")));
+
+    const QStringList differing = namesDiffering(panel, {{"cboxExRegnr", "Registriernummer"},
+                                                         {"stquellpath", "Exportquelle"},
+                                                         {"stZielPath", "Ablageverzeichnis"},
+                                                         {"bitbtnSearchExport", "ändern"},
+                                                         {"bitbtnGetTransaktion", "Transaktionen auswählen"},
+                                                         {"lbExpTransaktionen", "Transaktionen"},
+                                                         {"lbExpQuelle", "Exportdateien"},
+                                                         {"slExpAusgabe", "Transaktionsdateien"},
+                                                         {"bitbtnErzeugen", ">> 3DES"},
+                                                         {"bitbtnDelete", "Datei aus Liste entfernen"},
+                                                         {"bitbtnExpOpenDir", "Pfad im Explorer öffnen"}});
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
+    QCOMPARE(unnamedControls(panel), QStringList());
+    // A static text's name is its caption; what it shows is the description.
+    QCOMPARE(accessibleText(child<QWidget>("stZielPath"), QAccessible::Description), data("Export/"));
+    for (QWidget* list : std::initializer_list<QWidget*>{child<QWidget>("lbExpTransaktionen"),
+                                                         child<QWidget>("lbExpQuelle"),
+                                                         child<ShellFileView>("slExpAusgabe")->itemView()})
+        QVERIFY2(showsFocus(list), qPrintable(controlName(list)));
+
+    auto* status = child<QLabel>("stExpStatus");
+    QCOMPARE(status->text(), QString());
+    QTest::mouseClick(child<QPushButton>("bitbtnErzeugen"), Qt::LeftButton);
+    QCOMPARE(status->text(), QStringLiteral("2 Transaktionsdateien erzeugt."));
+    QVERIFY(status->isVisible());
+    QTest::mouseClick(m_main->SBar->item(0), Qt::LeftButton);
+    QCOMPARE(status->text(), QString());
 }
 
 QTEST_MAIN(TestExportPanel)

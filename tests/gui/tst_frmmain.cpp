@@ -7,6 +7,7 @@
 #include "masterdata/gui/uStamm.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "support/KeyboardChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
 #include "workareas/gui/WorkAreaPanel.h"
@@ -53,6 +54,12 @@ private Q_SLOTS:
     void commandLineEndsAfterARaisedError();
     void commandLineRefusesWhatIsNoFile_data();
     void commandLineRefusesWhatIsNoFile();
+    void sideBarByKeyboard();
+    void sideBarShortcuts_data();
+    void sideBarShortcuts();
+    void tabPassesOverTheCoveredAreas();
+    void homepageWindowStaysInFrontAndComesToFront();
+    void browserComesAfterTheMainWindowIsOnTheScreen();
 
 private:
     QString exe() const { return m_dir->filePath("tolvane"); }
@@ -556,6 +563,167 @@ void TestFrmMain::commandLineDecryptsOneFile()
     QVERIFY(m_main->FTerminateOnActivate);
     QTRY_VERIFY(QGuiApplication::focusWindow() == m_main->windowHandle());
     QVERIFY(!m_main->FCmdLineStart);
+    // A run that ends at once does without the homepage window's browser.
+    QTest::qWait(50);
+    QVERIFY(!m_app->frmInfo().browserCreated());
+}
+
+// Tab reaches every side-bar item, which shows it has the focus; the arrow keys, Home and End move
+// between them, Enter and Space choose one.
+void TestFrmMain::sideBarByKeyboard()
+{
+    m_main->show();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    QList<QWidget*> items;
+    for (int i = 0; i < 5; ++i)
+        items << m_main->SBar->item(i);
+    QCOMPARE(tabWalk(m_main->SBar, items.first()), items);
+    for (QWidget* item : items)
+        QVERIFY2(showsFocus(item), qPrintable(item->objectName()));
+
+    const auto key = [](int k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
+        return QApplication::focusWidget();
+    };
+    items.first()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(key(Qt::Key_Down), items.at(1));
+    QCOMPARE(key(Qt::Key_Right), items.at(2));
+    QCOMPARE(key(Qt::Key_End), items.at(4));
+    QCOMPARE(key(Qt::Key_Down), items.at(0));
+    QCOMPARE(key(Qt::Key_Up), items.at(4));
+    QCOMPARE(key(Qt::Key_Home), items.at(0));
+    QCOMPARE(key(Qt::Key_Left), items.at(4));
+    QCOMPARE(visiblePanels(), QStringLiteral("pSplash pExport pAntwort pNews"));
+
+    items.at(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(items.at(1), Qt::Key_Return);
+    QCOMPARE(visiblePanels(), QStringLiteral("pAntwort"));
+    items.at(3)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(items.at(3), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(visiblePanels(), QStringLiteral("pNews"));
+    items.at(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(items.at(0), Qt::Key_Space);
+    QCOMPARE(visiblePanels(), QStringLiteral("pExport"));
+    QVERIFY(m_main->SBar->item(0)->isChecked());
+    // The areas were reset as by a click.
+    QCOMPARE(comboItems(m_main->pExport, "cboxExRegnr"), (QStringList{"hh10202", "hh10204"}));
+}
+
+// Ctrl+1 to Ctrl+5 choose the items; assistive technology reads the caption as the name and the
+// hint with the shortcut as the description, while the tool tip stays the hint.
+void TestFrmMain::sideBarShortcuts_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("panels");
+    QTest::newRow("Strg+1") << 0 << "pExport";
+    QTest::newRow("Strg+2") << 1 << "pAntwort";
+    QTest::newRow("Strg+3") << 2 << "pSplash";
+    QTest::newRow("Strg+4") << 3 << "pNews";
+    QTest::newRow("Strg+5") << 4 << "pNews";
+}
+
+void TestFrmMain::sideBarShortcuts()
+{
+    QFETCH(int, index);
+    QFETCH(QString, panels);
+    m_main->show();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    if (index == 4)
+        m_main->SBarItemClick(3);
+    QToolButton* item = m_main->SBar->item(index);
+    const QString hint = item->toolTip();
+    QVERIFY(hint.startsWith(QStringLiteral("Hier ")) || hint.startsWith(QStringLiteral("Kennen ")));
+    QCOMPARE(accessibleText(item, QAccessible::Name), item->text());
+    QCOMPARE(accessibleText(item, QAccessible::Description),
+             hint + QStringLiteral(" Tastenkürzel: Strg+%1").arg(index + 1));
+
+    // The key window opens modally once the shortcut's click comes; it is closed from within.
+    bool keyWindowOpened = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (!m_stamm->isVisible())
+            return;
+        keyWindowOpened = QApplication::activeModalWidget() == m_stamm;
+        m_stamm->close();
+        closer.stop();
+    });
+    if (index == 2)
+        closer.start(20);
+    QTest::keyClick(m_main, Qt::Key(Qt::Key_1 + index), Qt::ControlModifier);
+    if (index == 2)
+        QTRY_VERIFY(keyWindowOpened);
+    if (index == 4)
+        QTRY_VERIFY(m_info->isVisible());
+    QTRY_COMPARE(visiblePanels(), panels);
+    QCOMPARE(item->toolTip(), hint);
+}
+
+// At start the picture covers the work areas, which are there all the same: Tab goes round the
+// side bar and does not wander into controls the user cannot see.
+void TestFrmMain::tabPassesOverTheCoveredAreas()
+{
+    m_main->show();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    QCOMPARE(visiblePanels(), QStringLiteral("pSplash pExport pAntwort pNews"));
+    QList<QWidget*> items;
+    for (int i = 0; i < 5; ++i)
+        items << m_main->SBar->item(i);
+    QCOMPARE(tabWalk(m_main, items.first()), items);
+    QTest::keyClick(items.first(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), items.last());
+
+    // Once an area is shown, Tab goes on into it after the side bar.
+    m_main->SBarItemClick(0);
+    items.last()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(items.last(), Qt::Key_Tab);
+    QCOMPARE(controlName(QApplication::focusWidget()), QStringLiteral("cboxExRegnr"));
+}
+
+// The homepage window is a tool window of the main window: the window system keeps it in front of
+// the main window while Tolvane is active. "VQZ - HOME" brings it to the front when it is open
+// already, still as the one window; switching back to the main window is an activation.
+void TestFrmMain::homepageWindowStaysInFrontAndComesToFront()
+{
+    QCOMPARE(m_info->windowType(), Qt::Tool);
+    QVERIFY(m_info->windowFlags() & Qt::WindowCloseButtonHint);
+    plantWorkAreaControls();
+    auto focused = [](QWidget* w) {
+        return QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 2000);
+    };
+    m_main->show();
+    QVERIFY(focused(m_main));
+    QTest::mouseClick(m_main->SBar->item(4), Qt::LeftButton);
+    QVERIFY(focused(m_info));
+    QCOMPARE(m_info->windowHandle()->transientParent(), m_main->windowHandle());
+
+    // Back to the main window (an activation: the areas are reset), then "VQZ - HOME" again.
+    auto* combo = m_main->pExport->findChild<QComboBox*>("cboxExRegnr");
+    combo->addItem("gewaehlt");
+    m_main->activateWindow();
+    QVERIFY(focused(m_main));
+    QCOMPARE(combo->count(), 2);
+    QTest::mouseClick(m_main->SBar->item(4), Qt::LeftButton);
+    QVERIFY(focused(m_info));
+    QCOMPARE(m_main->findChildren<TfrmInfo*>().size(), 1);
+    QVERIFY(m_info->isVisible());
+}
+
+// The first window is on the screen before the web engine starts: the homepage window's browser
+// is created right after the main window was first painted, and then loads the home page.
+void TestFrmMain::browserComesAfterTheMainWindowIsOnTheScreen()
+{
+    QVERIFY(!m_info->browserCreated());
+    QVERIFY(!m_info->findChild<QWebEngineView*>());
+    QTest::qWait(50);
+    QVERIFY(!m_info->browserCreated());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    QTRY_VERIFY(m_info->browserCreated());
+    QCOMPARE(m_info->findChildren<QWebEngineView*>().size(), 1);
+    QCOMPARE(m_info->browser()->requestedUrl().host(), QStringLiteral("www.example.org"));
 }
 
 // A file stands where the output folder goes: its creation raises an error, which the generic box

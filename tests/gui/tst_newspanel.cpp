@@ -1,3 +1,4 @@
+#include "support/KeyboardChecks.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
 #include "support/PanelFixture.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void controlsAndCaptions();
     void createAndDecryptThroughTheControls();
     void droppedFiles();
+    void keyboardNamesAndStatusLine();
 
 private:
     template <typename T> T* child(const char* name) const
@@ -233,6 +235,40 @@ void TestNewsPanel::droppedFiles()
     // Both groups say what they take.
     QCOMPARE(creation->toolTip(), QString::fromUtf8(FileDrop::kHint));
     QCOMPARE(decryption->toolTip(), QString::fromUtf8(FileDrop::kHint));
+}
+
+void TestNewsPanel::keyboardNamesAndStatusLine()
+{
+    m_panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
+    const QStringList tabProblems = tabOrderProblems(m_panel.get(), child<QWidget>("cboxNwRegNr"));
+    QVERIFY2(tabProblems.isEmpty(), qPrintable(tabProblems.join(u'\n')));
+    QCOMPARE(reachableControls(m_panel.get()).size(), 8);
+    const QStringList differing =
+        namesDiffering(m_panel.get(), {{"cboxNwRegNr", "RegistrierNr."},
+                                       {"lbNwsSourceFiles", "Zu verschlüsselnde Dateien"},
+                                       {"bitbtnNwsGetFiles", "Dateien hinzufügen"},
+                                       {"bitbtn", "Datei aus Liste entfernen"},
+                                       {"edNewsBezeichnung", "Dateibebeschreibung"},
+                                       {"stNewsAusgabePfad", "Ablagepfad"},
+                                       {"bitbtnNwsErzeugen", "Newsdatei erzeugen"},
+                                       {"bitbtnNwsEntschluesseln", "Newsdatei entschlüsseln"},
+                                       {"ckboxOpenExplorer", "Entschlüsselte Dateien im Explorer öffnen"},
+                                       {"stNwsAusgabepfad", "Ablagepfad"}});
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
+    QCOMPARE(unnamedControls(m_panel.get()), QStringList());
+    QVERIFY(showsFocus(child<QWidget>("lbNwsSourceFiles")));
+
+    // The status line says how the creation went.
+    auto* status = child<QLabel>("stNwsStatus");
+    child<QComboBox>("cboxNwRegNr")->setCurrentIndex(0);
+    m_dialogs.expectOpenFiles({data("quelle/Bericht.txt")});
+    QTest::mouseClick(child<QPushButton>("bitbtnNwsGetFiles"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>("edNewsBezeichnung"), "Info");
+    QTest::mouseClick(child<QPushButton>("bitbtnNwsErzeugen"), Qt::LeftButton);
+    QCOMPARE(status->text(), QStringLiteral("Newsdatei n-hh10203-Info.zip.3des erstellt."));
+    m_panel->resetArea();
+    QCOMPARE(status->text(), QString());
 }
 
 QTEST_MAIN(TestNewsPanel)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void openFilesTakesSeveralSelectedFiles();
     void openExistingFilesRefusesTypedNewNames();
     void inputDialog();
+    void focusReturnsToTheOpeningControl_data();
+    void focusReturnsToTheOpeningControl();
 };
 
 void TestQtDialogs::messageBoxes_data()
@@ -353,6 +356,93 @@ void TestQtDialogs::inputDialog()
     onModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     QCOMPARE(dialogs.inputText(QStringLiteral("Neue Registriernummer"), QStringLiteral("Nummer?"), QString()),
              std::nullopt);
+}
+
+// After every dialog, and after a question asked inside one, the window that opened it is active
+// again and the control that opened it has the focus.
+void TestQtDialogs::focusReturnsToTheOpeningControl_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("message box") << "message";
+    QTest::newRow("question") << "question";
+    QTest::newRow("open files") << "open";
+    QTest::newRow("save file") << "save";
+    QTest::newRow("directory chooser") << "chooser";
+    QTest::newRow("question inside the directory chooser") << "chooser with question";
+    QTest::newRow("input") << "input";
+}
+
+void TestQtDialogs::focusReturnsToTheOpeningControl()
+{
+    QFETCH(QString, dialog);
+    QTemporaryDir dir;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Hauptfenster"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QPushButton(QStringLiteral("erster"), &window);
+    auto* opener = new QPushButton(QStringLiteral("ändern"), &window);
+    layout->addWidget(first);
+    layout->addWidget(opener);
+    // A second top-level window of the application, as the homepage window is.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("anderes Fenster"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    opener->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+
+    QtDialogs dialogs;
+    const QString wanted = QDir::toNativeSeparators(dir.path() + QStringLiteral("/neu"));
+    onModal([&](QWidget* w) {
+        if (dialog == u"chooser with question") {
+            auto* chooser = qobject_cast<DirectoryChooser*>(w);
+            QVERIFY(chooser);
+            QLineEdit* edit = typeFileName(chooser, wanted);
+            QVERIFY(edit);
+            // No keeps the chooser open: it is active again, with the focus in its field.
+            for (const QString answer : {"&Nein", "&Ja"}) {
+                onModal([answer](QWidget* q) {
+                    auto* box = qobject_cast<QMessageBox*>(q);
+                    QVERIFY(box);
+                    buttonNamed(box, answer)->click();
+                });
+                chooser->accept();
+                if (answer == u"&Nein") {
+                    QTRY_COMPARE(QApplication::activeWindow(), chooser);
+                    QTRY_COMPARE(QApplication::focusWidget(), edit);
+                }
+            }
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            box->buttons().first()->click();
+        else
+            qobject_cast<QDialog*>(w)->reject();
+    });
+    connect(opener, &QPushButton::clicked, this, [&] {
+        FileDialogOptions options;
+        options.initialDir = dir.path();
+        if (dialog == u"message")
+            dialogs.information(QStringLiteral("Hinweis"));
+        else if (dialog == u"question")
+            dialogs.confirm(QStringLiteral("Frage?"));
+        else if (dialog == u"open")
+            dialogs.openFiles(options);
+        else if (dialog == u"save")
+            dialogs.saveFile(options);
+        else if (dialog == u"input")
+            dialogs.inputText(QStringLiteral("Titel"), QStringLiteral("Text"), {});
+        else
+            dialogs.chooseDirectory(dir.path());
+    });
+    QTest::keyClick(opener, Qt::Key_Space);
+    if (dialog == u"chooser with question")
+        QVERIFY(QFileInfo(wanted).isDir());
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
 }
 
 QTEST_MAIN(TestQtDialogs)

@@ -1,6 +1,7 @@
 #include "platform/gui/BusyDialog.h"
 
 #include "platform/Dialogs.h"
+#include "platform/gui/FocusReturn.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -53,6 +54,7 @@ void BusyDialog::closeEvent(QCloseEvent* event)
 
 void BusyDialog::run(const BusyActivity& activity, const std::function<void()>& call)
 {
+    const FocusReturn focus;
     BusyDialog dialog(activity, QApplication::activeWindow());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::unique_ptr<QThread> worker(QThread::create(call));

@@ -1,5 +1,7 @@
 #include "platform/gui/QtDialogs.h"
 
+#include "platform/gui/FocusReturn.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -63,6 +65,7 @@ void prepareFileDialog(QFileDialog& dialog, const FileDialogOptions& options)
 
 Dialogs::Answer QtDialogs::message(Kind kind, const QString& text, Buttons buttons)
 {
+    const FocusReturn focus;
     QMessageBox box(iconFor(kind), caption(kind), text, QMessageBox::NoButton, dialogParent());
     QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;
@@ -97,6 +100,7 @@ Dialogs::Answer QtDialogs::message(Kind kind, const QString& text, Buttons butto
 
 void QtDialogs::genericError(const QString& text)
 {
+    const FocusReturn focus;
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), genericErrorText(text),
                     QMessageBox::NoButton, dialogParent());
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -107,6 +111,7 @@ void QtDialogs::genericError(const QString& text)
 
 QStringList QtDialogs::openFiles(const FileDialogOptions& options)
 {
+    const FocusReturn focus;
     const QString title = options.title.isEmpty() ? QStringLiteral("Öffnen") : options.title;
     QStringList files;
     if (options.multiSelect && !options.mustExist) {
@@ -136,6 +141,7 @@ QStringList QtDialogs::openFiles(const FileDialogOptions& options)
 
 QString QtDialogs::saveFile(const FileDialogOptions& options)
 {
+    const FocusReturn focus;
     QFileDialog dialog(dialogParent(),
                        options.title.isEmpty() ? QStringLiteral("Speichern unter") : options.title);
     prepareFileDialog(dialog, options);
@@ -155,6 +161,7 @@ QString QtDialogs::saveFile(const FileDialogOptions& options)
 
 QString QtDialogs::chooseDirectory(const QString& startDir)
 {
+    const FocusReturn focus;
     DirectoryChooser chooser(dialogParent(), startDir, *this);
     if (chooser.exec() != QDialog::Accepted)
         return {};
@@ -163,6 +170,7 @@ QString QtDialogs::chooseDirectory(const QString& startDir)
 
 std::optional<QString> QtDialogs::inputText(const QString& title, const QString& prompt, const QString& value)
 {
+    const FocusReturn focus;
     QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);

@@ -9,7 +9,8 @@ class QWidget;
 namespace tolvane {
 
 // The real dialogs: QMessageBox, QFileDialog and QInputDialog with German texts. Each one is
-// modal over the active window of the application.
+// modal over the active window of the application; when it closes, that window is active again
+// and the control that opened the dialog has the focus.
 class QtDialogs : public Dialogs {
 public:
     Answer message(Kind kind, const QString& text, Buttons buttons = Buttons::Ok) override;

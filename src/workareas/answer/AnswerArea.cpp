@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "workareas/ArchiveDecryption.h"
+#include "workareas/RunStatus.h"
 #include "workareas/WorkAreaServices.h"
 
 namespace tolvane {
@@ -20,6 +21,7 @@ AnswerArea::AnswerArea(WorkAreaServices& services) : WorkArea(services) {}
 
 void AnswerArea::reset()
 {
+    clearStatus();
     m_files.clear();
     m_selection = -1;
     m_directoryText.clear();
@@ -48,14 +50,14 @@ void AnswerArea::showFolder(const QString& folder)
 
 void AnswerArea::showProgressOf(ArchiveDecryption& steps)
 {
-    // The directory and the new folder's name show as soon as they are settled, so they stay
-    // visible when the library or the folder creation fails.
-    steps.onDirectory = [this](const QString& dir) {
-        m_directoryText = dir;
-        changed();
-    };
+    // The directory, the new folder's name and the file view (with the explorer button's target)
+    // move together, as soon as the output folder exists: they stay visible when the library
+    // fails, and however the run ends they name one and the same folder. A folder that cannot be
+    // created leaves all three at the last one that was.
     steps.onOutputFolder = [this](const QString& folder) {
+        m_directoryText = fs::directoryOf(folder);
         m_subFolderText = fs::fileName(folder) + fs::separator();
+        m_viewRoot = folder;
         changed();
     };
 }
@@ -97,8 +99,11 @@ void AnswerArea::decryptFiles(const QStringList& paths)
 
     ArchiveDecryption steps(m_services, ArchiveDecryption::Kind::Answer);
     showProgressOf(steps);
-    for (const QString& path : paths) {
-        const ArchiveDecryption::Result r = steps.decrypt(path, ArchiveDecryption::Order::PassPhraseFirst);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        const ArchiveDecryption::Result r = runStep(i, fs::fileName(path), [&] {
+            return steps.decrypt(path, ArchiveDecryption::Order::PassPhraseFirst);
+        });
         switch (r.outcome) {
         case Outcome::Unpacked:
             // Listed also when the library complained: its output folder is there, maybe empty.
@@ -116,6 +121,7 @@ void AnswerArea::decryptFiles(const QStringList& paths)
             break; // the next file
         case Outcome::BadName:
         case Outcome::Declined:
+            stopBecause(runstatus::reasonOf(r.outcome));
             endRun(AreaRun::End::Stopped);
             return; // the rest of the files and the final display are left out
         }
@@ -161,8 +167,11 @@ bool AnswerArea::DecryptAnswerFile(const QString& path, bool commandLineStart)
 
     ArchiveDecryption steps(m_services, ArchiveDecryption::Kind::Answer);
     showProgressOf(steps);
-    const ArchiveDecryption::Result r = steps.decrypt(path, ArchiveDecryption::Order::CopyQuestionFirst);
+    const ArchiveDecryption::Result r = runStep(0, fs::fileName(path), [&] {
+        return steps.decrypt(path, ArchiveDecryption::Order::CopyQuestionFirst);
+    });
     if (r.outcome != Outcome::Unpacked) {
+        stopBecause(runstatus::reasonOf(r.outcome));
         endRun(AreaRun::End::Stopped);
         return false;
     }
@@ -180,6 +189,11 @@ bool AnswerArea::DecryptAnswerFile(const QString& path, bool commandLineStart)
     if (commandLineStart)
         m_services.ExploreFolder(r.outputFolder);
     return true;
+}
+
+QString AnswerArea::describeRun(const AreaRun& run) const
+{
+    return runstatus::answerRun(run);
 }
 
 } // namespace tolvane

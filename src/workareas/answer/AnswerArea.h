@@ -60,6 +60,9 @@ public:
     // said). On a command-line start the output folder is opened in the file explorer.
     bool DecryptAnswerFile(const QString& path, bool commandLineStart);
 
+protected:
+    QString describeRun(const AreaRun& run) const override;
+
 private:
     void clearList();
     void decryptFiles(const QStringList& paths);

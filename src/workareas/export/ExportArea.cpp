@@ -7,6 +7,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "workareas/FileNameRules.h"
+#include "workareas/RunStatus.h"
 #include "workareas/WorkAreaServices.h"
 
 #include <QFile>
@@ -49,6 +50,7 @@ void ExportArea::emptyLists()
 void ExportArea::reset()
 {
     // The export selection itself and "Pfad im Explorer öffnen" stay as they are.
+    clearStatus();
     m_regNr.setList({});
     emptyLists();
     m_sourcePath.clear();
@@ -237,18 +239,26 @@ void ExportArea::bitbtnExpOpenDirClick()
 
 const AreaRun& ExportArea::bitbtnErzeugenClick()
 {
-    startRun(int(FExport.ExpTransaktionen.size()));
+    startRun(int(FExport.ExpTransaktionen.size()), AreaRun::Action::Pack);
     if (FExport.ExpAnzahl == 0)
         return endRun(AreaRun::End::NothingToDo);
     if (!fs::dirExists(m_targetPath)) {
         m_services.dialogs().information(kNoTarget);
         Q_EMIT focusRequested(QStringLiteral("bitbtnSearchExport"));
+        stopBecause(AreaRun::Reason::NoTarget);
         return endRun(AreaRun::End::Stopped);
     }
     if (!transactionsAccepted())
         return endRun(AreaRun::End::Refused);
+    // Without a pass phrase the library would write an archive that anyone can open.
+    if (FExport.ExpDesKey.isEmpty()) {
+        m_services.dialogs().error(noPassPhraseText(FExport.ExpRegNr));
+        stopBecause(AreaRun::Reason::NoPassPhrase);
+        return endRun(AreaRun::End::Refused);
+    }
     for (int k = 0; k < FExport.ExpTransaktionen.size(); ++k) {
-        if (!generate(k))
+        const QString name = FExport.ExpTransaktionen.at(k).TrName + QStringLiteral(".zip.3des");
+        if (!runStep(k, name, [&] { return generate(k); }))
             return endRun(AreaRun::End::Stopped);
     }
     emptyLists();
@@ -335,13 +345,16 @@ bool ExportArea::generate(int k)
     }
     // An existing file is replaced by the library only once the new one is complete, so a
     // failed pack keeps it.
-    if (fs::fileExists(file) && !m_services.dialogs().confirm(overwriteQuestion(file)))
+    if (fs::fileExists(file) && !m_services.dialogs().confirm(overwriteQuestion(file))) {
+        stopBecause(AreaRun::Reason::Declined);
         return false;
+    }
 
-    const QString step =
-        QStringLiteral("Transaktion %1 von %2").arg(k + 1).arg(FExport.ExpTransaktionen.size());
-    if (!m_services.pack(base, FExport.ExpDesKey, t.TrDateien, fs::fileName(file), step).done())
+    const QString step = QStringLiteral("Transaktion %1 von %2").arg(k + 1).arg(FExport.ExpTransaktionen.size());
+    if (!m_services.pack(base, FExport.ExpDesKey, t.TrDateien, fs::fileName(file), step).done()) {
+        stopBecause(AreaRun::Reason::LibraryFailed);
         return false;
+    }
 
     RunItem written{.file = file, .folder = {}, .errorText = {}};
     // The archive folder carries the transaction number as a number (TrNr: "Header.007" gives
@@ -356,6 +369,20 @@ bool ExportArea::generate(int k)
         return false;
     addItem(written);
     return true;
+}
+
+QString ExportArea::noPassPhraseText(const QString& regNr)
+{
+    return QStringLiteral("Für die Registriernummer \"") + regNr +
+           QStringLiteral(
+               "\" wurde kein Schlüsselcode in den Stammdaten hinterlegt. Ohne Schlüsselcode können "
+               "keine Transaktionsdateien erzeugt werden. Bitte tragen Sie ihn unter \"Keydateien\" "
+               "ein.");
+}
+
+QString ExportArea::describeRun(const AreaRun& run) const
+{
+    return runstatus::generation(run, FExport.ExpRegNr);
 }
 
 } // namespace tolvane

@@ -72,6 +72,12 @@ public:
     // on with the new transactions.
     void setSkipExisting(bool skip) { m_skipExisting = skip; }
 
+    // What ">> 3DES" says when the key record of regNr holds no pass phrase.
+    static QString noPassPhraseText(const QString& regNr);
+
+protected:
+    QString describeRun(const AreaRun& run) const override;
+
 private:
     void updateFileView();
     void emptyLists();

@@ -33,6 +33,12 @@ void PathLabel::paintEvent(QPaintEvent* event)
                           foregroundRole());
 }
 
+void PathLabel::setPath(const QString& path)
+{
+    setText(path);
+    setAccessibleDescription(path);
+}
+
 bool PathLabel::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {

@@ -12,6 +12,9 @@ public:
     explicit PathLabel(const QString& objectName, QWidget* parent = nullptr);
 
     QSize minimumSizeHint() const override;
+    // Shows path; assistive technology reads it as the description of the label's name (the
+    // caption beside it).
+    void setPath(const QString& path);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,10 +1,14 @@
 #include "workareas/gui/ShellFileView.h"
 
+#include "workareas/gui/PanelControls.h"
+
 #include <QDateTime>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -56,7 +60,42 @@ public:
     }
 };
 
+// What the view shows of the model: the entries of the root folder without the packing library's
+// temporaries. The model sorts (by size and date as numbers, not as the texts shown).
+class WithoutTemporaries : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setRoot(const QModelIndex& sourceRoot)
+    {
+        m_root = sourceRoot;
+        invalidateFilter();
+    }
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override
+    {
+        // Only the root folder's entries: the folders above it lead the view there.
+        if (sourceParent != m_root)
+            return true;
+        const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
+        return !ShellFileView::isPackingTemporary(model->fileName(model->index(row, 0, sourceParent)));
+    }
+
+private:
+    QPersistentModelIndex m_root;
+};
+
 } // namespace
+
+bool ShellFileView::isPackingTemporary(const QString& name)
+{
+    static const QRegularExpression temporary(
+        QStringLiteral("^(\\.ostrand-\\d{1,10}-[0-9A-Fa-f]{16}(\\.zip\\.3des)?|.+\\.zip\\.3des\\.\\d{1,10}-["
+                       "0-9A-Fa-f]{16})\\.tmp$"));
+    return temporary.match(name).hasMatch();
+}
 
 ShellFileView::ShellFileView(const QString& objectName, QWidget* parent, Style style)
     : QWidget(parent), m_style(style)
@@ -89,8 +128,11 @@ ShellFileView::ShellFileView(const QString& objectName, QWidget* parent, Style s
     }
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panel::showFocusFrame(m_view);
+    // The list itself takes the focus and stands in the tab order (itemView()); this frame
+    // around it takes none.
     layout->addWidget(m_view);
-    setFocusProxy(m_view);
+    m_shown = new WithoutTemporaries(this);
     m_model = newModel();
     setModel(m_model);
     if (auto* tree = qobject_cast<QTreeView*>(m_view))
@@ -100,7 +142,9 @@ ShellFileView::ShellFileView(const QString& objectName, QWidget* parent, Style s
 void ShellFileView::setModel(QFileSystemModel* model)
 {
     // The report keeps its sort column and order when the model is renewed.
-    m_view->setModel(model);
+    m_shown->setSourceModel(model);
+    if (m_view->model() != m_shown)
+        m_view->setModel(m_shown);
     if (auto* tree = qobject_cast<QTreeView*>(m_view)) {
         tree->setColumnHidden(Type, true);
         QHeaderView* header = tree->header();
@@ -122,7 +166,9 @@ QFileSystemModel* ShellFileView::newModel()
 void ShellFileView::setRoot(const QString& folder)
 {
     m_root = folder;
-    m_view->setRootIndex(m_model->setRootPath(folder));
+    const QModelIndex root = m_model->setRootPath(folder);
+    static_cast<WithoutTemporaries*>(m_shown)->setRoot(root);
+    m_view->setRootIndex(m_shown->mapFromSource(root));
 }
 
 void ShellFileView::refresh()
@@ -139,8 +185,8 @@ QStringList ShellFileView::names() const
 {
     QStringList result;
     const QModelIndex parent = m_view->rootIndex();
-    for (int i = 0; i < m_model->rowCount(parent); ++i)
-        result << m_model->fileName(m_model->index(i, 0, parent));
+    for (int i = 0; i < m_shown->rowCount(parent); ++i)
+        result << m_model->fileName(m_shown->mapToSource(m_shown->index(i, 0, parent)));
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "workareas/ArchiveDecryption.h"
 #include "workareas/FileNameRules.h"
+#include "workareas/RunStatus.h"
 #include "workareas/WorkAreaServices.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ NewsArea::NewsArea(WorkAreaServices& services) : WorkArea(services) {}
 void NewsArea::reset()
 {
     // The texts, the description and the source list stay; only the list is refilled.
+    clearStatus();
     m_regNr.setList({});
     changed();
 }
@@ -191,13 +193,15 @@ bool NewsArea::sourcesAndDescriptionAccepted(const QString& description)
 
 const AreaRun& NewsArea::bitbtnNwsErzeugenClick()
 {
-    startRun(1);
+    startRun(1, AreaRun::Action::Pack);
     Dialogs& dialogs = m_services.dialogs();
     const QString regNr = regNrText();
     // The description keeps blanks, dots and letter case; only "-" separates the name's fields.
     const QString description = ReplaceChar(m_description, u'-', QStringLiteral("_"));
-    if (!sourcesAndDescriptionAccepted(description) || !regNrChosen())
+    if (!sourcesAndDescriptionAccepted(description) || !regNrChosen()) {
+        stopBecause(AreaRun::Reason::Refused);
         return endRun(AreaRun::End::Refused);
+    }
 
     const TStamm& record = m_services.store().record(chosenRecord());
     const QString passPhrase = record.FKey.DesKey();
@@ -206,11 +210,13 @@ const AreaRun& NewsArea::bitbtnNwsErzeugenClick()
         dialogs.error(QStringLiteral("Für die Registriernummer \"") + regNr +
                       QStringLiteral("\" wurde kein Schlüsselcode in den Stammdaten hinterlegt. Ohne "
                                      "Schlüsselcode kann keine Newsdatei erstellt werden."));
+        stopBecause(AreaRun::Reason::NoPassPhrase);
         return endRun(AreaRun::End::Refused);
     }
     const QString newsDir = record.FDirs.VNews();
     const QString base = newsFileBaseName(regNr, description);
     const QString fileName = newsFileName(regNr, description);
+    atFile(0, fileName);
 
     QString dir = newsDir;
     if (newsDir.isEmpty() || !fs::dirExists(newsDir)) {
@@ -220,8 +226,10 @@ const AreaRun& NewsArea::bitbtnNwsErzeugenClick()
         options.initialDir = fs::defaultDialogFolder();
         options.initialName = fileName;
         const QString chosen = dialogs.saveFile(options);
-        if (chosen.isEmpty())
+        if (chosen.isEmpty()) {
+            stopBecause(AreaRun::Reason::Cancelled);
             return endRun(AreaRun::End::Cancelled);
+        }
         dir = fs::directoryOf(chosen);
     }
     const QString newsFile = dir + fileName;
@@ -229,11 +237,15 @@ const AreaRun& NewsArea::bitbtnNwsErzeugenClick()
     // deleted here and a failed pack keeps the old file.
     if (fs::fileExists(newsFile) &&
         !dialogs.confirm(QStringLiteral("Die Datei \"") + fileName +
-                         QStringLiteral(" existiert bereits, soll diese überschrieben werden?")))
+                         QStringLiteral(" existiert bereits, soll diese überschrieben werden?"))) {
+        stopBecause(AreaRun::Reason::Declined);
         return endRun(AreaRun::End::Cancelled);
+    }
 
-    if (!m_services.pack(dir + base, passPhrase, m_sources, fileName).done())
+    if (!m_services.pack(dir + base, passPhrase, m_sources, fileName).done()) {
+        stopBecause(AreaRun::Reason::LibraryFailed);
         return endRun(AreaRun::End::Failed);
+    }
     m_newsPath = dir;
     changed();
 
@@ -287,8 +299,8 @@ void NewsArea::decryptNewsFiles(const QStringList& files)
 {
     rememberFolder(QString::fromLatin1(kNewsSection), files);
     startRun(int(files.size()));
-    for (const QString& file : files) {
-        if (!decryptOne(file)) {
+    for (int i = 0; i < files.size(); ++i) {
+        if (!decryptOne(i, files.at(i))) {
             endRun(AreaRun::End::Stopped);
             return;
         }
@@ -299,23 +311,32 @@ void NewsArea::decryptNewsFiles(const QStringList& files)
 bool NewsArea::DecryptNewsFile(const QString& path)
 {
     startRun(1);
-    const bool called = decryptOne(path);
+    const bool called = decryptOne(0, path);
     endRun(called ? AreaRun::End::Completed : AreaRun::End::Stopped);
     return called;
 }
 
-bool NewsArea::decryptOne(const QString& path)
+bool NewsArea::decryptOne(int index, const QString& path)
 {
     ArchiveDecryption steps(m_services, ArchiveDecryption::Kind::News);
-    const ArchiveDecryption::Result result = steps.decrypt(path, ArchiveDecryption::Order::CopyQuestionFirst);
-    if (result.outcome != ArchiveDecryption::Outcome::Unpacked)
+    const ArchiveDecryption::Result result = runStep(index, fs::fileName(path), [&] {
+        return steps.decrypt(path, ArchiveDecryption::Order::CopyQuestionFirst);
+    });
+    if (result.outcome != ArchiveDecryption::Outcome::Unpacked) {
+        stopBecause(runstatus::reasonOf(result.outcome));
         return false;
+    }
     addItem(RunItem{path, result.outputFolder, result.errorText, result.callFailed});
     m_outputPath = result.outputFolder;
     changed();
     if (m_controls.openExplorer)
         m_services.ExploreFolder(result.outputFolder);
     return true;
+}
+
+QString NewsArea::describeRun(const AreaRun& run) const
+{
+    return runstatus::newsRun(run, regNrText());
 }
 
 } // namespace tolvane

@@ -73,6 +73,9 @@ public:
     // whatever it said.
     bool DecryptNewsFile(const QString& path);
 
+protected:
+    QString describeRun(const AreaRun& run) const override;
+
 private:
     // The store index of the chosen registration number's key record, or -1.
     int chosenRecord() const;
@@ -83,8 +86,8 @@ private:
     void rememberFolder(const QString& section, const QStringList& chosen);
     void appendSourceFiles(const QStringList& files);
     void decryptNewsFiles(const QStringList& files);
-    // One file of a decryption run; true when the library was called.
-    bool decryptOne(const QString& path);
+    // The file at index of a decryption run; true when the library was called.
+    bool decryptOne(int index, const QString& path);
     // The refusals before anything is written; false after showing one.
     bool sourcesAndDescriptionAccepted(const QString& description);
 

@@ -57,11 +57,12 @@ void AnswerPanel::buildUi()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    grid->addWidget(new QLabel(QStringLiteral("Antwortdateien"), pAntAusgabePfad), 0, 0);
+    grid->addWidget(panel::label(QStringLiteral("Antwortdateien"), lbAntFiles, pAntAusgabePfad), 0, 0);
     grid->addWidget(lbAntFiles, 1, 0, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Ablageverzeichnis"), pAntAusgabePfad), 0, 1);
+    grid->addWidget(panel::label(QStringLiteral("Ablageverzeichnis"), stAntAusgabePfad, pAntAusgabePfad), 0,
+                    1);
     grid->addWidget(stAntAusgabePfad, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Unterverzeichnis"), pAntAusgabePfad), 1, 1);
+    grid->addWidget(panel::label(QStringLiteral("Unterverzeichnis"), stAntUnterPfad, pAntAusgabePfad), 1, 1);
     grid->addWidget(stAntUnterPfad, 1, 2);
     grid->addWidget(slAntAusgabePfad, 2, 1, 1, 2);
     grid->addWidget(bitbtnAntOpenExplorer, 3, 1, 1, 2, Qt::AlignRight);
@@ -76,6 +77,11 @@ void AnswerPanel::buildUi()
     }
     lbAntFiles->setFixedWidth(160);
     body()->addWidget(pAntAusgabePfad, 1);
+    // The view has no caption of its own: it lists the output folder the two texts name.
+    panel::nameControl(slAntAusgabePfad->itemView(), QStringLiteral("Dateien im Unterverzeichnis"));
+    stAntStatus = panel::statusLine(QStringLiteral("stAntStatus"), this);
+    body()->addWidget(stAntStatus);
+    panel::tabOrder({bitbtnSearchAntwort, lbAntFiles, slAntAusgabePfad->itemView(), bitbtnAntOpenExplorer});
 
     connectGuarded(bitbtnSearchAntwort, &QPushButton::clicked, this, m_dialogs,
                    [this] { m_area.bitbtnSearchAntwortClick(); });
@@ -91,14 +97,15 @@ void AnswerPanel::buildUi()
 void AnswerPanel::syncFromArea()
 {
     panel::showLines(lbAntFiles, m_area.fileLines(), m_area.fileSelection());
-    stAntAusgabePfad->setText(m_area.directoryText());
-    stAntUnterPfad->setText(m_area.subFolderText());
+    stAntAusgabePfad->setPath(m_area.directoryText());
+    stAntUnterPfad->setPath(m_area.subFolderText());
     const AnswerArea::Controls& c = m_area.controls();
     pAntAusgabePfad->setVisible(c.outputPanelVisible);
     slAntAusgabePfad->setVisible(c.viewVisible);
     bitbtnAntOpenExplorer->setVisible(c.openExplorerVisible);
     if (!m_area.viewRoot().isEmpty() && slAntAusgabePfad->root() != m_area.viewRoot())
         slAntAusgabePfad->setRoot(m_area.viewRoot());
+    panel::showStatus(stAntStatus, m_area.statusText());
 }
 
 bool AnswerPanel::decryptFromCommandLine(const QString& path)

@@ -4,6 +4,7 @@
 #include "workareas/gui/WorkAreaPanel.h"
 
 class QFrame;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -42,6 +43,7 @@ private:
     PathLabel* stAntUnterPfad = nullptr;
     ShellFileView* slAntAusgabePfad = nullptr;
     QPushButton* bitbtnAntOpenExplorer = nullptr;
+    QLabel* stAntStatus = nullptr;
 };
 
 } // namespace tolvane

@@ -16,6 +16,7 @@
 namespace tolvane {
 
 using panel::button;
+using panel::label;
 using panel::list;
 using panel::showItems;
 using panel::showLines;
@@ -43,11 +44,11 @@ void ExportPanel::buildUi(Dialogs& dialogs)
     stquellpath = new PathLabel(QStringLiteral("stquellpath"), this);
     stZielPath = new PathLabel(QStringLiteral("stZielPath"), this);
     bitbtnSearchExport = button(QStringLiteral("bitbtnSearchExport"), QStringLiteral("ändern"), this);
-    grid->addWidget(new QLabel(QStringLiteral("   Registriernummer"), this), 0, 0);
+    grid->addWidget(label(QStringLiteral("   Registriernummer"), cboxExRegnr, this), 0, 0);
     grid->addWidget(cboxExRegnr, 0, 1, Qt::AlignLeft);
-    grid->addWidget(new QLabel(QStringLiteral("   Exportquelle"), this), 1, 0);
+    grid->addWidget(label(QStringLiteral("   Exportquelle"), stquellpath, this), 1, 0);
     grid->addWidget(stquellpath, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Ablageverzeichnis"), this), 2, 0);
+    grid->addWidget(label(QStringLiteral("Ablageverzeichnis"), stZielPath, this), 2, 0);
     grid->addWidget(stZielPath, 2, 1);
     grid->addWidget(bitbtnSearchExport, 2, 2);
     grid->setColumnStretch(1, 1);
@@ -77,9 +78,9 @@ void ExportPanel::buildUi(Dialogs& dialogs)
     auto* lists = new QGridLayout;
     lists->setHorizontalSpacing(8);
     lists->setVerticalSpacing(4);
-    lists->addWidget(new QLabel(QStringLiteral("Transaktionen"), this), 0, 0);
-    lists->addWidget(new QLabel(QStringLiteral("Exportdateien"), this), 0, 1);
-    lists->addWidget(new QLabel(QStringLiteral("Transaktionsdateien "), this), 0, 2);
+    lists->addWidget(label(QStringLiteral("Transaktionen"), lbExpTransaktionen, this), 0, 0);
+    lists->addWidget(label(QStringLiteral("Exportdateien"), lbExpQuelle, this), 0, 1);
+    lists->addWidget(label(QStringLiteral("Transaktionsdateien "), slExpAusgabe->itemView(), this), 0, 2);
     lists->addWidget(lbExpTransaktionen, 1, 0);
     lists->addWidget(lbExpQuelle, 1, 1);
     lists->addWidget(slExpAusgabe, 1, 2);
@@ -100,6 +101,11 @@ void ExportPanel::buildUi(Dialogs& dialogs)
         w->setSizePolicy(policy);
     }
     body()->addLayout(lists, 1);
+    stExpStatus = panel::statusLine(QStringLiteral("stExpStatus"), this);
+    body()->addWidget(stExpStatus);
+    // Tab follows the screen: ">> 3DES" stands left of "Datei aus Liste entfernen".
+    panel::tabOrder({cboxExRegnr, bitbtnSearchExport, bitbtnGetTransaktion, lbExpTransaktionen, lbExpQuelle,
+                     slExpAusgabe->itemView(), bitbtnErzeugen, bitbtnDelete, bitbtnExpOpenDir});
 
     connectGuarded(cboxExRegnr, &QComboBox::currentIndexChanged, this, dialogs,
                    [this](int index) { m_area.chooseRegNr(index); });
@@ -122,8 +128,8 @@ void ExportPanel::buildUi(Dialogs& dialogs)
 void ExportPanel::syncFromArea()
 {
     showItems(cboxExRegnr, m_area.regNrList(), m_area.regNrIndex());
-    stquellpath->setText(m_area.sourcePath());
-    stZielPath->setText(m_area.targetPath());
+    stquellpath->setPath(m_area.sourcePath());
+    stZielPath->setPath(m_area.targetPath());
     showLines(lbExpTransaktionen, m_area.transactionLines(), m_area.transactionSelection());
     showLines(lbExpQuelle, m_area.fileLines(), m_area.fileSelection());
     const ExportArea::Controls& c = m_area.controls();
@@ -139,6 +145,7 @@ void ExportPanel::syncFromArea()
     } else if (slExpAusgabe->root() != m_area.viewRoot()) {
         slExpAusgabe->setRoot(m_area.viewRoot());
     }
+    panel::showStatus(stExpStatus, m_area.statusText());
 }
 
 void ExportPanel::resetArea()

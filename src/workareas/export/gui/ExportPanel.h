@@ -4,6 +4,7 @@
 #include "workareas/gui/WorkAreaPanel.h"
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -44,6 +45,7 @@ private:
     QPushButton* bitbtnErzeugen = nullptr;
     ShellFileView* slExpAusgabe = nullptr;
     QPushButton* bitbtnExpOpenDir = nullptr;
+    QLabel* stExpStatus = nullptr;
     int m_viewRefreshes = 0;
 };
 

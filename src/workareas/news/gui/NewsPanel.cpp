@@ -61,6 +61,10 @@ void NewsPanel::buildUi(Dialogs& dialogs)
 {
     body()->addWidget(buildCreation(dialogs), 1);
     body()->addWidget(buildDecryption(dialogs));
+    stNwsStatus = panel::statusLine(QStringLiteral("stNwsStatus"), this);
+    body()->addWidget(stNwsStatus);
+    panel::tabOrder({cboxNwRegNr, lbNwsSourceFiles, bitbtnNwsGetFiles, bitbtn, edNewsBezeichnung,
+                     bitbtnNwsErzeugen, bitbtnNwsEntschluesseln, ckboxOpenExplorer});
 }
 
 QGroupBox* NewsPanel::buildCreation(Dialogs& dialogs)
@@ -85,6 +89,7 @@ QGroupBox* NewsPanel::buildCreation(Dialogs& dialogs)
     // Long paths are shortened in the middle, so the file name stays in sight.
     lbNwsSourceFiles->setTextElideMode(Qt::ElideMiddle);
     lbNwsSourceFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel::showFocusFrame(lbNwsSourceFiles);
     bitbtn = button(QStringLiteral("bitbtn"), QStringLiteral("Datei aus Liste entfernen"), group,
                     QStyle::SP_TrashIcon);
     edNewsBezeichnung = new QLineEdit(group);
@@ -100,11 +105,11 @@ QGroupBox* NewsPanel::buildCreation(Dialogs& dialogs)
     bold.setBold(true);
     bitbtnNwsErzeugen->setFont(bold);
 
-    auto* regNrLabel = new QLabel(QStringLiteral("RegistrierNr."), group);
-    regNrLabel->setBuddy(cboxNwRegNr);
-    auto* descriptionLabel = new QLabel(QStringLiteral("Dateibebeschreibung:"), group);
-    descriptionLabel->setBuddy(edNewsBezeichnung);
-    auto* pathLabel = new QLabel(QStringLiteral("Ablagepfad:"), group);
+    auto* regNrLabel = panel::label(QStringLiteral("RegistrierNr."), cboxNwRegNr, group);
+    auto* descriptionLabel = panel::label(QStringLiteral("Dateibebeschreibung:"), edNewsBezeichnung, group);
+    auto* pathLabel = panel::label(QStringLiteral("Ablagepfad:"), stNewsAusgabePfad, group);
+    // The source list has no caption of its own; it holds the files the news file is made of.
+    panel::nameControl(lbNwsSourceFiles, QStringLiteral("Zu verschlüsselnde Dateien"));
 
     // The source list takes the whole width, so the full paths have room.
     auto* listButtons = new QHBoxLayout;
@@ -156,7 +161,7 @@ QGroupBox* NewsPanel::buildDecryption(Dialogs& dialogs)
 
     grid->addWidget(bitbtnNwsEntschluesseln, 0, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(ckboxOpenExplorer, 0, 2, Qt::AlignRight);
-    grid->addWidget(new QLabel(QStringLiteral("Ablagepfad:"), group), 1, 0);
+    grid->addWidget(panel::label(QStringLiteral("Ablagepfad:"), stNwsAusgabepfad, group), 1, 0);
     grid->addWidget(stNwsAusgabepfad, 1, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     // Both paths start where the creation's fields start.
@@ -178,9 +183,10 @@ void NewsPanel::syncFromArea()
     // Only a changed text is set, so the cursor stays where the user types.
     if (edNewsBezeichnung->text() != m_area.description())
         edNewsBezeichnung->setText(m_area.description());
-    stNewsAusgabePfad->setText(m_area.newsPath());
+    stNewsAusgabePfad->setPath(m_area.newsPath());
     bitbtnNwsErzeugen->setEnabled(m_area.controls().erzeugenEnabled);
-    stNwsAusgabepfad->setText(m_area.outputPath());
+    stNwsAusgabepfad->setPath(m_area.outputPath());
+    panel::showStatus(stNwsStatus, m_area.statusText());
     const QSignalBlocker block(ckboxOpenExplorer);
     ckboxOpenExplorer->setChecked(m_area.controls().openExplorer);
 }

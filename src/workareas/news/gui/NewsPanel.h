@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -51,6 +52,7 @@ private:
     QPushButton* bitbtnNwsEntschluesseln = nullptr;
     QCheckBox* ckboxOpenExplorer = nullptr;
     PathLabel* stNwsAusgabepfad = nullptr;
+    QLabel* stNwsStatus = nullptr;
 };
 
 } // namespace tolvane
