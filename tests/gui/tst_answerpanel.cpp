@@ -188,10 +188,10 @@ void TestAnswerPanel::keyboardNamesAndStatusLine()
         make(name);
     m_dialogs.expectOpenFiles({data("Post/a-hh10203-1.zip.3des"), data("Post/a-hh10203-2.zip.3des")});
     QTest::mouseClick(child<QPushButton>("bitbtnSearchAntwort"), Qt::LeftButton);
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    m_panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_panel));
 
-    QWidget* panel = m_main->pAntwort;
+    QWidget* panel = m_panel;
     const QStringList tabProblems = tabOrderProblems(panel, child<QWidget>("bitbtnSearchAntwort"));
     QVERIFY2(tabProblems.isEmpty(), qPrintable(tabProblems.join(u'\n')));
     QCOMPARE(reachableControls(panel).size(), 4);
@@ -208,7 +208,7 @@ void TestAnswerPanel::keyboardNamesAndStatusLine()
 
     auto* status = child<QLabel>("stAntStatus");
     QCOMPARE(status->text(), QStringLiteral("2 von 2 Antwortdateien entpackt."));
-    QTest::mouseClick(m_main->SBar->item(1), Qt::LeftButton);
+    m_fx->enter(); // the side bar resets the area
     QCOMPARE(status->text(), QString());
 }
 

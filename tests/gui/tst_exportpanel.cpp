@@ -178,8 +178,8 @@ void TestExportPanel::busyDialogKeepsTheWindowAlive()
     timer.start(20);
     auto* combo = child<QComboBox>("cboxExRegnr");
     combo->setCurrentIndex(0);
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    m_panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_panel));
     combo->setFocus();
     BusyDialog::run({"t-hh10203-4.zip.3des", "Transaktion 2 von 5", true}, [&worker] {
         worker = QThread::currentThreadId();
@@ -197,7 +197,7 @@ void TestExportPanel::busyDialogKeepsTheWindowAlive()
     QCOMPARE(combo->currentIndex(), 0); // no reset of the work areas
     QVERIFY(QApplication::overrideCursor() == nullptr);
     // The window is active again, with the focus where it was.
-    QTRY_COMPARE(QApplication::activeWindow(), m_main);
+    QTRY_COMPARE(QApplication::activeWindow(), m_panel);
     QTRY_COMPARE(QApplication::focusWidget(), combo);
 }
 
@@ -211,10 +211,10 @@ void TestExportPanel::keyboardNamesAndStatusLine()
     child<QComboBox>("cboxExRegnr")->setCurrentIndex(0);
     m_dialogs.expectOpenFiles({data("quelle/Header.4"), data("quelle/Header.5")});
     QTest::mouseClick(child<QPushButton>("bitbtnGetTransaktion"), Qt::LeftButton);
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    m_panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_panel));
 
-    QWidget* panel = m_main->pExport;
+    QWidget* panel = m_panel;
     const QStringList tabProblems = tabOrderProblems(panel, child<QWidget>("cboxExRegnr"));
     QVERIFY2(tabProblems.isEmpty(), qPrintable(tabProblems.join(u'\n')));
     QCOMPARE(reachableControls(panel).size(), 9);
@@ -247,7 +247,7 @@ void TestExportPanel::keyboardNamesAndStatusLine()
     QTest::mouseClick(child<QPushButton>("bitbtnErzeugen"), Qt::LeftButton);
     QCOMPARE(status->text(), QStringLiteral("2 Transaktionsdateien erzeugt."));
     QVERIFY(status->isVisible());
-    QTest::mouseClick(m_main->SBar->item(0), Qt::LeftButton);
+    m_fx->enter(); // the side bar resets the area
     QCOMPARE(status->text(), QString());
 }
 

@@ -716,13 +716,13 @@ void TestFrmMain::homepageWindowStaysInFrontAndComesToFront()
 void TestFrmMain::browserComesAfterTheMainWindowIsOnTheScreen()
 {
     QVERIFY(!m_info->browserCreated());
-    QVERIFY(!m_info->findChild<QWebEngineView*>());
+    QVERIFY(!m_info->findChild<WebBrowserControl*>());
     QTest::qWait(50);
     QVERIFY(!m_info->browserCreated());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
     QTRY_VERIFY(m_info->browserCreated());
-    QCOMPARE(m_info->findChildren<QWebEngineView*>().size(), 1);
+    QCOMPARE(m_info->findChildren<WebBrowserControl*>().size(), 1);
     QCOMPARE(m_info->browser()->requestedUrl().host(), QStringLiteral("www.example.org"));
 }
 

@@ -240,12 +240,12 @@ void TestNewsPanel::droppedFiles()
 void TestNewsPanel::keyboardNamesAndStatusLine()
 {
     m_panel->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
-    const QStringList tabProblems = tabOrderProblems(m_panel.get(), child<QWidget>("cboxNwRegNr"));
+    QVERIFY(QTest::qWaitForWindowActive(m_panel));
+    const QStringList tabProblems = tabOrderProblems(m_panel, child<QWidget>("cboxNwRegNr"));
     QVERIFY2(tabProblems.isEmpty(), qPrintable(tabProblems.join(u'\n')));
-    QCOMPARE(reachableControls(m_panel.get()).size(), 8);
+    QCOMPARE(reachableControls(m_panel).size(), 8);
     const QStringList differing =
-        namesDiffering(m_panel.get(), {{"cboxNwRegNr", "RegistrierNr."},
+        namesDiffering(m_panel, {{"cboxNwRegNr", "RegistrierNr."},
                                        {"lbNwsSourceFiles", "Zu verschlüsselnde Dateien"},
                                        {"bitbtnNwsGetFiles", "Dateien hinzufügen"},
                                        {"bitbtn", "Datei aus Liste entfernen"},
@@ -256,7 +256,7 @@ void TestNewsPanel::keyboardNamesAndStatusLine()
                                        {"ckboxOpenExplorer", "Entschlüsselte Dateien im Explorer öffnen"},
                                        {"stNwsAusgabepfad", "Ablagepfad"}});
     QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
-    QCOMPARE(unnamedControls(m_panel.get()), QStringList());
+    QCOMPARE(unnamedControls(m_panel), QStringList());
     QVERIFY(showsFocus(child<QWidget>("lbNwsSourceFiles")));
 
     // The status line says how the creation went.
