@@ -3,6 +3,7 @@
 #include "common/PassPhrase.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/UnpackSignalCleanup.h"
 
 #include "Ostrandcore.h"
 
@@ -169,9 +170,13 @@ bool PackingBridge::UnpackArchive(const QString& outputDir, const QString& passP
     const QByteArray out = toLibrary(outputDir);
     BusyActivity unpacking = activity;
     unpacking.packing = false;
-    return callLibrary<OstrandUnPackFn>(
-        "UnPack", kUnPackNotFound, unpacking, errorText,
-        [&](OstrandUnPackFn fn) { return fn(archive.constData(), out.constData(), phrase.constData()); });
+    // The library's staging folder holds plain data until the call ends; a SIGINT or SIGTERM
+    // meanwhile removes it before the process ends.
+    const UnpackSignalCleanup cleanup(outputDir);
+    return callLibrary<OstrandUnPackFn>("UnPack", kUnPackNotFound, unpacking, errorText,
+                                        [&](OstrandUnPackFn fn) {
+                                            return fn(archive.constData(), out.constData(), phrase.constData());
+                                        });
 }
 
 LibraryResult PackingBridge::resultOf(bool called, const QString& errorText)

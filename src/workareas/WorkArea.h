@@ -96,13 +96,13 @@ protected:
     // Ends the run and renews the status line.
     const AreaRun& endRun(AreaRun::End end);
     void addItem(const RunItem& item);
+    // A system's reason as a sentence of a message: with its closing period.
+    static QString sentence(const QString& reason);
     // Builds the archive folder of item's file in dir with copies of sources under names
     // (buildArchiveFolder) and sets item.folder. A copy that fails is shown in an error box that
     // begins with written ("Die Newsdatei \"...\" wurde erstellt") and gives false; a folder that
     // cannot be made raises. Either way the file that is already written is recorded, without a
     // folder, first.
-    // A system's reason as a sentence of a message: with its closing period.
-    static QString sentence(const QString& reason);
     bool fileArchiveFolder(RunItem& item, const QString& dir, const QString& fileName,
                            const QStringList& sources, const QStringList& names, const QString& written);
 
