@@ -3,6 +3,7 @@
 #include "platform/FileError.h"
 #include "workareas/news/NewsArea.h"
 
+#include <QDir>
 #include <QProcess>
 
 namespace tolvane::cli {
