@@ -104,7 +104,9 @@ void TestPlatform::copyReplacesALinkOfItsName()
     QCOMPARE(QDir(dir.filePath("ablage")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"a.zip.3des", "b.zip.3des"}));
 
-    // A replaced file keeps its permissions; a new one gets the umask's.
+#ifndef Q_OS_WIN
+    // A replaced file keeps its permissions; a new one gets the umask's (Unix modes; on Windows a
+    // file takes its folder's permissions).
     QVERIFY(writeAll(dir.filePath("ablage/c.zip.3des"), "alt"));
     QCOMPARE(::chmod(QFile::encodeName(dir.filePath("ablage/c.zip.3des")).constData(), 0640), 0);
     QVERIFY(fs::copyFile(src, dir.filePath("ablage/c.zip.3des"), true));
@@ -116,6 +118,7 @@ void TestPlatform::copyReplacesALinkOfItsName()
     ::umask(mask);
     QCOMPARE(::stat(QFile::encodeName(dir.filePath("ablage/d.zip.3des")).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0644);
+#endif
 }
 
 // A FIFO (or a link to a device) in a file's place neither blocks a copy nor feeds it without end.
