@@ -124,6 +124,9 @@ void TestPlatform::copyReplacesALinkOfItsName()
 // A FIFO (or a link to a device) in a file's place neither blocks a copy nor feeds it without end.
 void TestPlatform::copyTakesOnlyRegularFiles()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFOs or device files in the file system.");
+#else
     QTemporaryDir dir;
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
     QVERIFY(QFile::link("/dev/zero", dir.filePath("null")));
@@ -135,6 +138,7 @@ void TestPlatform::copyTakesOnlyRegularFiles()
                  QStringLiteral("Das ist keine gewöhnliche Datei, sondern %1.").arg(QString::fromUtf8(kind)));
         QVERIFY(!QFileInfo::exists(dir.filePath("kopie")));
     }
+#endif
 }
 
 void TestPlatform::moveNeverReplaces()
