@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace tolvane::testutil;
 
 // tolvane-cli answer decrypt runs the answer area's dialog run over the files given, with its
@@ -207,8 +205,9 @@ void TestCliAnswer::eightDecryptionsAtOnce()
 // file goes on.
 void TestCliAnswer::fifoIsRefusedAtOnce()
 {
+    SKIP_WITHOUT_SPECIAL_FILES();
     const QString fifo = data("Post/a-hh10203-4.zip.3des");
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(makeSpecialFile("fifo", fifo));
     make("a-hh10203-5.zip.3des");
     const CliResult r = cli({"answer", "decrypt", fifo, data("Post/a-hh10203-5.zip.3des")});
     QCOMPARE(r.code, 1);

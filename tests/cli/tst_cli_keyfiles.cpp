@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace tolvane;
 using namespace tolvane::testutil;
@@ -155,6 +157,9 @@ void TestCliKeyFiles::deleteKeepsEveryCopy()
 // mends it, and the next save of its record writes it 0600.
 void TestCliKeyFiles::listNamesKeyFilesOthersCanRead()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no Unix file modes; %APPDATA%\\Tolvane is private to its user.");
+#else
     writeKey(m_app->path(), "hh10203", "vereinbart-1");
     writeKey(m_app->path(), "hh10204", "vereinbart-2");
     QVERIFY(
@@ -189,6 +194,7 @@ void TestCliKeyFiles::listNamesKeyFilesOthersCanRead()
     r = cli({"keys", "list"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());
+#endif
 }
 
 // tolvane-cli keys import with a FIFO or a device: refused at once, nothing copied; the FIFO does
@@ -207,9 +213,10 @@ void TestCliKeyFiles::importRefusesFifoAndDevice()
 {
     QFETCH(QString, source);
     QFETCH(QString, reason);
+    SKIP_WITHOUT_SPECIAL_FILES();
     if (source == u"@fifo") {
         source = m_outside->filePath("hh10203.key");
-        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        QVERIFY(makeSpecialFile("fifo", source));
     }
     QElapsedTimer timer;
     timer.start();

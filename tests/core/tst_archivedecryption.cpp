@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -282,12 +280,12 @@ void TestArchiveDecryption::entriesThatAreNoFiles()
     QFETCH(QString, entry);
     QFETCH(QString, message);
     const QString path = data("Post/") + name;
-    if (entry == u"fifo")
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (entry == u"device")
-        QVERIFY(QFile::link("/dev/zero", path));
-    else
+    if (entry == u"fifo" || entry == u"device") {
+        SKIP_WITHOUT_SPECIAL_FILES();
+        QVERIFY(makeSpecialFile(entry, path));
+    } else {
         QVERIFY(QDir().mkdir(path));
+    }
     ArchiveDecryption steps(m_fx->services, name.startsWith(u'a') ? Kind::Answer : Kind::News);
     for (const Order order : {Order::PassPhraseFirst, Order::CopyQuestionFirst}) {
         m_dialogs.shown.clear();

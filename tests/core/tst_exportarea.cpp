@@ -14,9 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace tolvane;
 using namespace tolvane::testutil;
@@ -578,16 +579,18 @@ void TestExportArea::refusedBeforeAnythingIsWritten()
     QFETCH(int, file);
     writeSource("Header.4");
     writeSource("Header.5");
-    const QByteArray dir = QFile::encodeName(source());
-    if (special.startsWith("fifo:")) {
-        QCOMPARE(::mkfifo(dir + special.mid(5).toUtf8(), 0600), 0);
-    } else if (special.startsWith("link:")) {
-        QVERIFY(QFile::link("/dev/zero", source(special.mid(5))));
+    if (special.startsWith("fifo:") || special.startsWith("link:")) {
+        SKIP_WITHOUT_SPECIAL_FILES();
+        QVERIFY(makeSpecialFile(special.startsWith("fifo:") ? "fifo" : "device", source(special.mid(5))));
     } else if (special.startsWith("latin1:")) {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps file names in UTF-16; no name there is undecodable bytes.");
+#else
         // Latin-1 bytes, as a program of another encoding writes them.
-        const int fd = ::open(dir + special.mid(7).toLatin1(), O_CREAT | O_WRONLY, 0600);
+        const int fd = ::open(QFile::encodeName(source()) + special.mid(7).toLatin1(), O_CREAT | O_WRONLY, 0600);
         QVERIFY(fd >= 0);
         ::close(fd);
+#endif
     } else {
         writeSource(special);
     }

@@ -14,12 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
-
-#include <sys/socket.h>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
+#endif
 
 using namespace tolvane;
 using namespace tolvane::testutil;
@@ -34,6 +31,7 @@ const QString kNewQuestion = QStringLiteral("Hinweis: Wenn die VQZ Ihre datenent
 const QString kOverwrite = QString::fromUtf8(keyfiles::kOverwriteQuestion);
 const QString kDelete = QStringLiteral("Möchten Sie die Stamminformationen [hh10203] wirklich löschen?");
 
+#ifndef Q_OS_WIN
 // The permission bits of path, -1 when it does not exist.
 int modeOf(const QString& path)
 {
@@ -52,6 +50,7 @@ QString octal(int mode)
 {
     return QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
 }
+#endif
 
 } // namespace
 
@@ -88,7 +87,9 @@ private:
     ScriptedDialogs m_dialogs;
     std::unique_ptr<MasterDataStore> m_store;
     std::unique_ptr<KeyManager> m_keys;
+#ifndef Q_OS_WIN
     mode_t m_oldUmask = 022;
+#endif
 };
 
 void TestKeyFileAccess::init()
@@ -97,12 +98,16 @@ void TestKeyFileAccess::init()
     m_outside = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid() && m_outside->isValid());
     m_dialogs.clear();
+#ifndef Q_OS_WIN
     m_oldUmask = ::umask(022);
+#endif
 }
 
 void TestKeyFileAccess::cleanup()
 {
+#ifndef Q_OS_WIN
     ::umask(m_oldUmask);
+#endif
     QVERIFY2(m_dialogs.failures.isEmpty(), qPrintable(m_dialogs.failures.join(u'\n')));
     QVERIFY(m_dialogs.scriptDone());
     m_keys.reset();
@@ -125,6 +130,9 @@ void TestKeyFileAccess::writtenFilesAreOwnerOnly_data()
 
 void TestKeyFileAccess::writtenFilesAreOwnerOnly()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no Unix file modes; %APPDATA%\\Tolvane is private to its user.");
+#else
     QFETCH(QString, way);
     QFETCH(int, umask);
     // The fixtures are written under the usual umask and opened up, as an older version or a
@@ -212,6 +220,7 @@ void TestKeyFileAccess::writtenFilesAreOwnerOnly()
     // Nothing else was left beside the key files: no temporary, no lock file.
     for (const QString& name : QDir(appDir()).entryList(QDir::Files | QDir::Hidden))
         QVERIFY2(name.endsWith(u".key") || name == u"tolvane.ini", qPrintable(name));
+#endif
 }
 
 // The temporary that replaces a key file is 0600 from its creation, also under umask 000 and when
@@ -220,8 +229,10 @@ void TestKeyFileAccess::temporaryIsNeverWider()
 {
     const QString target = path("hh10203.key");
     QVERIFY(writeAll(target, "alt"));
+#ifndef Q_OS_WIN
     QVERIFY(setMode(target, 0666));
     ::umask(0);
+#endif
     for (const bool commit : {false, true}) {
         fs::AtomicFile file(target, fs::Access::Private);
         QVERIFY(file.open());
@@ -229,7 +240,9 @@ void TestKeyFileAccess::temporaryIsNeverWider()
         QCOMPARE(names.size(), 2);
         const QString temporary = names.at(0) == u"hh10203.key" ? names.at(1) : names.at(0);
         QVERIFY2(!temporary.endsWith(u".key"), qPrintable(temporary)); // no load takes it for a key file
+#ifndef Q_OS_WIN
         QCOMPARE(modeOf(path(temporary)), 0600);
+#endif
         QCOMPARE(file.device().write("neu"), qint64(3));
         QCOMPARE(readAll(target), QByteArray("alt"));
         if (commit)
@@ -239,13 +252,18 @@ void TestKeyFileAccess::temporaryIsNeverWider()
         QCOMPARE(QDir(appDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"hh10203.key"});
     }
     QCOMPARE(readAll(target), QByteArray("neu"));
+#ifndef Q_OS_WIN
     QCOMPARE(modeOf(target), 0600);
+#endif
 }
 
 // The plain data of the work areas keeps the permissions of its storage folder (the umask), and a
 // replaced file keeps its own.
 void TestKeyFileAccess::sharedFilesKeepTheUmask()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no Unix file modes; %APPDATA%\\Tolvane is private to its user.");
+#else
     QVERIFY(writeAll(path("quelle"), "daten"));
     ::umask(022);
     QVERIFY(fs::copyFile(path("quelle"), path("kopie"), true));
@@ -255,6 +273,7 @@ void TestKeyFileAccess::sharedFilesKeepTheUmask()
     QCOMPARE(modeOf(path("kopie")), 0640);
     QVERIFY(fs::makeDir(path("ordner")));
     QCOMPARE(modeOf(path("ordner")), 0755);
+#endif
 }
 
 // What is no regular file of exactly one key record is refused before anything is asked, opened
@@ -293,26 +312,21 @@ void TestKeyFileAccess::importRefusesWhatIsNoKeyFile()
     writeKey("hh10203", "vereinbart-1");
     const QByteArray before = readAll(path("hh10203.key"));
     const QString source = m_outside->filePath("hh10203.key");
-    const QByteArray sourceName = QFile::encodeName(source);
     const QString fifo = m_outside->filePath("pipe");
+    const bool special = kind.contains(u"fifo") || kind.contains(u"/dev/zero") || kind == u"socket";
+    if (special)
+        SKIP_WITHOUT_SPECIAL_FILES();
     if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(sourceName.constData(), 0600), 0);
+        QVERIFY(makeSpecialFile("fifo", source));
     } else if (kind == u"link to fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(makeSpecialFile("fifo", fifo));
         QVERIFY(QFile::link(fifo, source));
     } else if (kind == u"/dev/zero") {
         // the device itself
     } else if (kind == u"link to /dev/zero") {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), source));
+        QVERIFY(makeSpecialFile("device", source));
     } else if (kind == u"socket") {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(fd >= 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        QVERIFY(size_t(sourceName.size()) < sizeof address.sun_path);
-        std::memcpy(address.sun_path, sourceName.constData(), size_t(sourceName.size()));
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ::close(fd);
+        QVERIFY(makeSpecialFile("socket", source));
     } else if (kind == u"directory") {
         QVERIFY(QDir().mkdir(source));
     } else {
@@ -337,6 +351,7 @@ void TestKeyFileAccess::importRefusesWhatIsNoKeyFile()
 // of hanging it, and the key file there stays.
 void TestKeyFileAccess::importReadsOnlyARegularFile()
 {
+    SKIP_WITHOUT_SPECIAL_FILES();
     writeKey("hh10203", "vereinbart-1");
     const QByteArray before = readAll(path("hh10203.key"));
     const QString source = m_outside->filePath("hh10203.key");
@@ -349,7 +364,7 @@ void TestKeyFileAccess::importReadsOnlyARegularFile()
         {
             if (buttons != Buttons::Ok) {
                 QFile::remove(source);
-                ::mkfifo(QFile::encodeName(source).constData(), 0600);
+                makeSpecialFile("fifo", source);
             }
             return ScriptedDialogs::message(kind, text, buttons);
         }

@@ -24,8 +24,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <sys/stat.h>
-
 using namespace tolvane;
 using namespace tolvane::testutil;
 
@@ -475,8 +473,10 @@ void TestFrmMain::commandLine()
         a.replace("@import/", outside.path() + u'/');
     for (QString& m : messages)
         m.replace("@import/", outside.path() + u'/');
-    if (arguments.value(1).endsWith("pipe.key"))
-        QCOMPARE(::mkfifo(QFile::encodeName(arguments.at(1)).constData(), 0600), 0);
+    if (arguments.value(1).endsWith("pipe.key")) {
+        SKIP_WITHOUT_SPECIAL_FILES();
+        QVERIFY(makeSpecialFile("fifo", arguments.at(1)));
+    }
     if (!answer.isEmpty())
         m_dialogs.expectQuestion(
             QStringLiteral("Möchten Sie die ausgewählte Keydatei [%1] in der Anwendung \"Tolvane\" einlesen?")
@@ -784,10 +784,8 @@ void TestFrmMain::commandLineRefusesWhatIsNoFile()
     const QString dir = data.path() + u'/';
     prepareDecryption(dir);
     const QString path = dir + "Post/" + name;
-    if (name.startsWith(u'a'))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else
-        QVERIFY(QFile::link("/dev/zero", path));
+    SKIP_WITHOUT_SPECIAL_FILES();
+    QVERIFY(makeSpecialFile(name.startsWith(u'a') ? "fifo" : "device", path));
     m_app = std::make_unique<Application>(exe(), m_dialogs, [](const QString&) {});
     m_main = &m_app->frmMain();
     m_main->setCommandLine({"-d", path});

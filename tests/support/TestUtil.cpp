@@ -15,7 +15,11 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -56,6 +60,35 @@ void withFileSizeLimit(qint64 bytes, const std::function<void()>& run)
     run();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, handler);
+#endif
+}
+
+bool makeSpecialFile(const QString& kind, const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(kind);
+    Q_UNUSED(path);
+    qFatal("makeSpecialFile: no such files on Windows; the test must skip first");
+#else
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"fifo")
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == u"device")
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == u"socket") {
+        sockaddr_un address{};
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            return false;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }
+    qFatal("makeSpecialFile: unknown kind");
 #endif
 }
 

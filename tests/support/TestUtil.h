@@ -58,6 +58,17 @@ void withFileSizeLimit(qint64 bytes, const std::function<void()>& run);
 #define SKIP_WITHOUT_FILE_SIZE_LIMIT() static_cast<void>(0)
 #endif
 
+// Puts a file that is no regular file at path: kind "fifo" a named pipe, "device" a symbolic link to
+// /dev/zero, "socket" a bound Unix socket. Windows has none of them in its file system: a test calls
+// SKIP_WITHOUT_SPECIAL_FILES() first, and there the helper is never reached.
+bool makeSpecialFile(const QString& kind, const QString& path);
+#ifdef Q_OS_WIN
+#define SKIP_WITHOUT_SPECIAL_FILES()                                                                         \
+    QSKIP("Windows has no FIFOs, device files or sockets in its file system")
+#else
+#define SKIP_WITHOUT_SPECIAL_FILES() static_cast<void>(0)
+#endif
+
 // Gives the file target a second name, link (a hard link).
 bool hardLink(const QString& target, const QString& link);
 // Another path to the folder dir (no trailing separator) that names no second folder: the symbolic
