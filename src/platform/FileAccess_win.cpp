@@ -6,19 +6,63 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <cerrno>
 
+#include <io.h>
+#include <windows.h>
+
 namespace tolvane::fs {
 
+namespace {
+
+int errnoOf(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EIO;
+    }
+}
+
+const wchar_t* wide(const QString& path)
+{
+    return reinterpret_cast<const wchar_t*>(path.utf16());
+}
+
+} // namespace
+
 struct AtomicFile::Impl {
-    QSaveFile file;
+    QString target;
+    QFile temporary;
+
+    void removeTemporary()
+    {
+        if (temporary.fileName().isEmpty())
+            return;
+        temporary.close();
+        temporary.remove();
+        temporary.setFileName(QString());
+    }
 };
 
 AtomicFile::AtomicFile(QString target, Access) : d(std::make_unique<Impl>())
 {
-    d->file.setFileName(target);
+    d->target = QDir::toNativeSeparators(target);
 }
 
 AtomicFile::~AtomicFile()
@@ -28,32 +72,80 @@ AtomicFile::~AtomicFile()
 
 bool AtomicFile::open(int* err)
 {
-    errno = 0;
-    if (d->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return true;
+    const QFileInfo existing(d->target);
+    if (existing.isDir()) {
+        if (err)
+            *err = EISDIR;
+        return false;
+    }
+    if (existing.isFile() && !existing.isWritable()) {
+        if (err)
+            *err = EACCES;
+        return false;
+    }
+    // Hidden and short beside the target, so that it fits where a long name just fits; its name
+    // does not end in ".key", so a load running meanwhile never takes it for a key file.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        d->temporary.setFileName(QDir::toNativeSeparators(
+            existing.path() + QStringLiteral("/.tolvane-") +
+            QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp")));
+        if (d->temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (d->temporary.exists())
+            continue;
+        d->temporary.setFileName(QString());
+        if (err)
+            *err = errnoOf(GetLastError());
+        return false;
+    }
+    d->temporary.setFileName(QString());
     if (err)
-        *err = errno != 0 ? errno : EIO;
+        *err = EEXIST;
     return false;
 }
 
 QFileDevice& AtomicFile::device()
 {
-    return d->file;
+    return d->temporary;
 }
 
 bool AtomicFile::commit(int* err)
 {
-    errno = 0;
-    if (d->file.commit())
-        return true;
+    if (!d->temporary.isOpen()) {
+        if (err)
+            *err = EBADF;
+        return false;
+    }
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(d->temporary.handle())))) {
+        if (err)
+            *err = errnoOf(GetLastError());
+        d->removeTemporary();
+        return false;
+    }
+    d->temporary.close();
+    // Another process that reads the file holds it open for a moment, and Windows refuses to
+    // replace an open file: try again for a while before giving up.
+    DWORD code = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (MoveFileExW(wide(d->temporary.fileName()), wide(d->target),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            d->temporary.setFileName(QString());
+            return true;
+        }
+        code = GetLastError();
+        if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION)
+            break;
+        QThread::msleep(10);
+    }
     if (err)
-        *err = errno != 0 ? errno : EIO;
+        *err = errnoOf(code);
+    d->removeTemporary();
     return false;
 }
 
 void AtomicFile::cancel()
 {
-    d->file.cancelWriting();
+    d->removeTemporary();
 }
 
 bool makeDir(const QString& path, Access)

@@ -402,18 +402,20 @@ void TestCli::keysListNamesFilesThatDidNotLoad()
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.startsWith("hh10203\thh10203.key\t"));
     QCOMPARE(r.out.count('\n'), 1);
-    QCOMPARE(r.err,
-             "Informationen: Der Key-Dateiname " + native(m_app->filePath("hh10204.key")) +
-                 " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
-                 "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
-                 "Tolvane-Anwendungsverzeichnis gelöscht.\n"
-                 "Fehler: " +
-                 native(m_app->filePath("short.key")) +
-                 ": Versuch hinter dem Dateiende zu lesen\n"
-                 // Copied by hand, readable by all: it loads and is named with the remedy.
-                 + "Warnung: Die Key-Datei \"" + m_app->filePath("hh10203.key") +
-                 "\" ist auch für andere Benutzer zugänglich (Zugriffsrechte 0644). Abhilfe: chmod 600 " +
-                 m_app->filePath("hh10203.key") + "\n");
+    QString expected = "Informationen: Der Key-Dateiname " + native(m_app->filePath("hh10204.key")) +
+                       " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
+                       "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
+                       "Tolvane-Anwendungsverzeichnis gelöscht.\n"
+                       "Fehler: " +
+                       native(m_app->filePath("short.key")) + ": Versuch hinter dem Dateiende zu lesen\n";
+#ifndef Q_OS_WIN
+    // Copied by hand, readable by all: it loads and is named with the remedy. (Windows files have no
+    // such modes.)
+    expected += "Warnung: Die Key-Datei \"" + m_app->filePath("hh10203.key") +
+                "\" ist auch für andere Benutzer zugänglich (Zugriffsrechte 0644). Abhilfe: chmod 600 " +
+                m_app->filePath("hh10203.key") + "\n";
+#endif
+    QCOMPARE(r.err, expected);
     QVERIFY(QFile::exists(m_app->filePath("Deleted Keyfiles/hh10204.key")));
 
     QVERIFY(QFile::remove(m_app->filePath("short.key")));

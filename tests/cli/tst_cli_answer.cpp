@@ -159,6 +159,9 @@ void TestCliAnswer::libraryMissing()
 // holds one file and its folder, with those characters shown as their bytes.
 void TestCliAnswer::controlCharactersStayInTheirField()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows file names cannot hold control characters");
+#endif
     const QString name = "a-hh10203-4.zip.3des.neu\tname\nzeile\r";
     make(name);
     const CliResult r = cli({"answer", "decrypt", data("Post/") + name});

@@ -96,6 +96,7 @@ void TestCliExport::laterFailureKeepsTheRecordOfEarlierTransactions()
 // Room for the transaction file but not for the archive copies: reported, exit status 1.
 void TestCliExport::failedArchiveCopyExitsWithOne()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QVERIFY(writeAll(data("quelle/Daten.4"), QByteArray(300000, 'x')));
     CliResult r;
     withFileSizeLimit(100000, [&] { r = cli({"export", "hh10203", data("quelle/Header.4")}); });

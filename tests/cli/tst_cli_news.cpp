@@ -168,6 +168,7 @@ void TestCliNews::chosenDirectoryAndFileManager()
 // exit status 1.
 void TestCliNews::failedArchiveCopyExitsWithOne()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QVERIFY(writeAll(data("quelle/Gross.csv"), QByteArray(300000, 'x')));
     CliResult r;
     withFileSizeLimit(100000, [&] {

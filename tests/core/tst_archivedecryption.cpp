@@ -160,6 +160,9 @@ void TestArchiveDecryption::failedCopyKeepsTheOldCopy()
 // points to stays as it was.
 void TestArchiveDecryption::copyReplacesALinkOfItsName()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a Windows shortcut, a plain file of another name, not a link");
+#endif
     QVERIFY(writeAll(data("fremd.txt"), "nicht anfassen"));
     QVERIFY(QFile::link(data("fremd.txt"), answers("A-HH10203-4.ZIP.3DES")));
     m_dialogs.expectQuestion(copyQuestion("A-HH10203-4.ZIP.3DES"), Answer::Yes);

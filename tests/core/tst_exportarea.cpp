@@ -474,6 +474,7 @@ void TestExportArea::archiveFolderThatCannotBeCreated()
 // is reported and stops the generation, and no archive folder is left, not even a part of one.
 void TestExportArea::failedArchiveCopyIsReported()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     writeSource("Header.4", "Kopf 4\n");
     writeSource("Daten.4", QByteArray(300000, 'x')); // packs to a few hundred bytes
     writeSource("Header.5");

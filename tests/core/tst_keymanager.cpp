@@ -642,6 +642,7 @@ void TestKeyManager::importAsksPerFileAndReloadsOnce()
 // Yes to the overwrite question must not cost the existing key file when the copy fails.
 void TestKeyManager::importFailureKeepsExistingKeyFile()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     writeKey("hh10203", "vereinbart-123");
     const QByteArray before = readAll(path("hh10203.key"));
     QTemporaryDir source;

@@ -456,6 +456,7 @@ void TestNewsArea::newsDirectoryMadeInTheSaveDialog()
 // folder where the copy of the news file goes.
 void TestNewsArea::failedCopiesAreReported()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     prepare({"quelle/Bericht.txt", "quelle/Daten.bin"}, "Info");
     AreaRun run;
     withFileSizeLimit(100000, [&] { run = m_area->bitbtnNwsErzeugenClick(); });

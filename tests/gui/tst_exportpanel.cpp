@@ -138,16 +138,6 @@ void TestExportPanel::aWholeExportThroughTheControls()
     auto* view = child<ShellFileView>("slExpAusgabe");
     QTRY_COMPARE(view->names(), QStringList{"t-hh10203-4.zip.3des"});
 
-    // A target directory that is not there: the message, and the focus on "ändern".
-    m_dialogs.expectOpenFiles({data("quelle/Header.4")});
-    QTest::mouseClick(child<QPushButton>("bitbtnGetTransaktion"), Qt::LeftButton);
-    QVERIFY(QDir(data("Export")).removeRecursively());
-    QTest::mouseClick(child<QPushButton>("bitbtnErzeugen"), Qt::LeftButton);
-    QCOMPARE(m_dialogs.texts(),
-             QStringList{"Bevor Sie Ihre Exportdateien verschlüsseln, geben Sie bitte einen "
-                         "gültigen Ausgabepfad an."});
-    QCOMPARE(m_panel->focusWidget(), child<QPushButton>("bitbtnSearchExport"));
-
     // An error of a handler reaches the generic box, and the panel goes on.
     QVERIFY(writeAll(data("quelle/Header.txt"), "x"));
     m_dialogs.expectOpenFiles({data("quelle/Header.txt")});
@@ -155,6 +145,20 @@ void TestExportPanel::aWholeExportThroughTheControls()
     QCOMPARE(m_dialogs.shown.last().caption, QStringLiteral("Tolvane - Datencrypter"));
     QCOMPARE(m_dialogs.shown.last().text, QStringLiteral("'txt' ist kein gültiger Integerwert."));
     QCOMPARE(transactions->count(), 0);
+    m_dialogs.shown.clear();
+
+    // A target directory that is not there: the message, and the focus on "ändern".
+    m_dialogs.expectOpenFiles({data("quelle/Header.4")});
+    QTest::mouseClick(child<QPushButton>("bitbtnGetTransaktion"), Qt::LeftButton);
+#ifdef Q_OS_WIN
+    QSKIP("The file view watches the target directory, and Windows removes no folder that is watched.");
+#endif
+    QVERIFY(QDir(data("Export")).removeRecursively());
+    QTest::mouseClick(child<QPushButton>("bitbtnErzeugen"), Qt::LeftButton);
+    QCOMPARE(m_dialogs.texts(),
+             QStringList{"Bevor Sie Ihre Exportdateien verschlüsseln, geben Sie bitte einen "
+                         "gültigen Ausgabepfad an."});
+    QCOMPARE(m_panel->focusWidget(), child<QPushButton>("bitbtnSearchExport"));
 }
 
 // The library call runs on a worker thread while an application-modal dialog shows what is

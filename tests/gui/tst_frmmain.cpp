@@ -473,10 +473,10 @@ void TestFrmMain::commandLine()
         a.replace("@import/", outside.path() + u'/');
     for (QString& m : messages)
         m.replace("@import/", outside.path() + u'/');
-    if (arguments.value(1).endsWith("pipe.key")) {
+    if (arguments.value(1).endsWith("pipe.key") || arguments.value(1) == u"/dev/zero")
         SKIP_WITHOUT_SPECIAL_FILES();
+    if (arguments.value(1).endsWith("pipe.key"))
         QVERIFY(makeSpecialFile("fifo", arguments.at(1)));
-    }
     if (!answer.isEmpty())
         m_dialogs.expectQuestion(
             QStringLiteral("Möchten Sie die ausgewählte Keydatei [%1] in der Anwendung \"Tolvane\" einlesen?")
