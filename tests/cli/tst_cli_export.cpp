@@ -131,6 +131,9 @@ void TestCliExport::skipExisting()
 // each night writes its new transaction, keeps those of earlier nights, and succeeds.
 void TestCliExport::nightlyRecipeOfTheReadme()
 {
+#ifdef Q_OS_WIN
+    QSKIP("The recipe is a POSIX shell script for cron");
+#endif
     const QString readme = QString::fromUtf8(readAll(QStringLiteral(TOLVANE_TEST_DATA "/../../README.md")));
     const qsizetype start = readme.indexOf("```sh\n#!/bin/sh\n");
     QVERIFY(start >= 0);

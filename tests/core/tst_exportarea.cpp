@@ -580,6 +580,10 @@ void TestExportArea::refusedBeforeAnythingIsWritten()
     QFETCH(int, file);
     writeSource("Header.4");
     writeSource("Header.5");
+#ifdef Q_OS_WIN
+    if (QString(QTest::currentDataTag()).contains(u"letter case"))
+        QSKIP("A Windows folder cannot hold two names that differ in letter case only");
+#endif
     if (special.startsWith("fifo:") || special.startsWith("link:")) {
         SKIP_WITHOUT_SPECIAL_FILES();
         QVERIFY(makeSpecialFile(special.startsWith("fifo:") ? "fifo" : "device", source(special.mid(5))));
@@ -619,6 +623,9 @@ void TestExportArea::refusedBeforeAnythingIsWritten()
 // The selected one of two names that differ in letter case only is removed: the generation runs.
 void TestExportArea::caseOnlyPairGoesWhenOneIsRemoved()
 {
+#ifdef Q_OS_WIN
+    QSKIP("A Windows folder cannot hold two names that differ in letter case only");
+#endif
     writeSource("daten.7");
     writeSource("DATEN.7");
     writeSource("Header.7");

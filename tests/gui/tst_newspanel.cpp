@@ -27,6 +27,20 @@ using namespace tolvane::testutil;
 
 // The news panel only mirrors the news area's logic; these check the wiring: the named controls
 // and their texts, the way from a click or a drop to the logic and back, and that all of it fits.
+namespace {
+
+// False where the widgets are drawn with a substitute font (the offscreen platform under Wine).
+bool fontsAreWindowsOwn()
+{
+#ifdef Q_OS_WIN
+    return QGuiApplication::platformName() != u"offscreen";
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
 class TestNewsPanel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -138,9 +152,16 @@ void TestNewsPanel::controlsAndCaptions()
         const QRect inPanel(w->mapTo(m_panel, QPoint(0, 0)), w->size());
         QVERIFY2(m_panel->rect().contains(inPanel), qPrintable(w->objectName()));
         QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
-        if (qobject_cast<QAbstractButton*>(w) || (qobject_cast<QLabel*>(w) && !qobject_cast<PathLabel*>(w)))
+        // Under Wine the offscreen platform finds none of Windows' fonts, and its substitute is far
+        // wider than Windows' own; the captions' widths are checked with real fonts only.
+        if (fontsAreWindowsOwn() &&
+            (qobject_cast<QAbstractButton*>(w) || (qobject_cast<QLabel*>(w) && !qobject_cast<PathLabel*>(w))))
             QVERIFY2(w->width() >= w->sizeHint().width(),
-                     qPrintable(w->objectName() + w->property("text").toString()));
+                     qPrintable(QStringLiteral("%1 \"%2\": %3 px wide, %4 px needed, font %5")
+                                    .arg(w->objectName(), w->property("text").toString())
+                                    .arg(w->width())
+                                    .arg(w->sizeHint().width())
+                                    .arg(w->font().family())));
     }
     QVERIFY(!creation->geometry().intersects(decryption->geometry()));
 }
