@@ -5,14 +5,18 @@
 namespace tolvane {
 
 // Where Tolvane keeps its files, for an executable in exeDir:
-// - a portable folder (the packing library beside the executable, or none installed yet) whose
-//   folder Tolvane can write keeps the key files, "Deleted Keyfiles" and tolvane.ini beside the
-//   executable;
-// - a system install (the library in the private folder ../lib/tolvane) or a folder Tolvane
-//   cannot write keeps them per user in $XDG_DATA_HOME/tolvane (~/.local/share/tolvane), so no
-//   key file ever lies in a folder shared by all users.
+// - a portable folder whose folder Tolvane can write keeps the key files, "Deleted Keyfiles" and
+//   tolvane.ini beside the executable;
+// - an installed copy, or a folder Tolvane cannot write, keeps them per user, so no key file ever
+//   lies in a folder shared by all users: in $XDG_DATA_HOME/tolvane (~/.local/share/tolvane) or in
+//   %APPDATA%\Tolvane.
+// On Linux a system install is the one with the library in the private folder ../lib/tolvane (a
+// portable folder has it beside the executable, or none yet); on Windows the library always lies
+// beside the executable, and the installer's marker file kInstalledMarker says which it is.
 // The packing library is always loaded by its full path from libraryDir.
 struct AppDirs {
+    static constexpr char kInstalledMarker[] = "Tolvane.installed";
+
     QString dataDir;    // with a trailing separator
     QString libraryDir; // with a trailing separator
 

@@ -292,13 +292,27 @@ void TestPlatform::applicationDirectories()
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     const QString bin = native(root.filePath("bin") + u'/');
     const QString privateDir = native(root.filePath("lib/tolvane") + u'/');
-    const QString user = native(home.filePath("tolvane") + u'/');
     QVERIFY(QDir().mkpath(bin) && QDir().mkpath(privateDir));
 
     // Nothing installed yet (a build folder): portable.
     AppDirs dirs = AppDirs::forExecutableIn(bin);
     QCOMPARE(dirs.dataDir, bin);
     QCOMPARE(dirs.libraryDir, bin);
+#ifdef Q_OS_WIN
+    // The portable zip: the library beside the executable.
+    QVERIFY(writeAll(bin + PackingBridge::libraryFileName(), "x"));
+    dirs = AppDirs::forExecutableIn(bin);
+    QCOMPARE(dirs.dataDir, bin);
+    QCOMPARE(dirs.libraryDir, bin);
+    // Installed: the same files and the installer's marker. The user's files go to %APPDATA%.
+    QVERIFY(writeAll(bin + QString::fromLatin1(AppDirs::kInstalledMarker), {}));
+    dirs = AppDirs::forExecutableIn(bin);
+    const QString appData = native(QDir::cleanPath(qEnvironmentVariable("APPDATA")) + QStringLiteral("/Tolvane/"));
+    QCOMPARE(dirs.dataDir.toLower(), appData.toLower());
+    QCOMPARE(dirs.libraryDir, bin);
+    QVERIFY(QFileInfo(appData).isDir());
+#else
+    const QString user = native(home.filePath("tolvane") + u'/');
     // System install: the library only in the private folder.
     QVERIFY(writeAll(privateDir + PackingBridge::libraryFileName(), "x"));
     dirs = AppDirs::forExecutableIn(bin);
@@ -310,6 +324,7 @@ void TestPlatform::applicationDirectories()
     dirs = AppDirs::forExecutableIn(bin);
     QCOMPARE(dirs.dataDir, bin);
     QCOMPARE(dirs.libraryDir, bin);
+#endif
     qputenv("XDG_DATA_HOME", oldXdg);
 }
 
