@@ -22,8 +22,8 @@ std::optional<qint32> textToInt(const QString& text);
 // Lower-casing of the ASCII letters A to Z only.
 QString asciiLower(const QString& text);
 
-// The four-part version text stamped into one of our binaries, or "?" when the file has none or
-// cannot be read.
+// The four-part file version of one of our binaries (on Windows its version resource, elsewhere the
+// text stamped into it), or "?" when the file has none or cannot be read.
 QString GetFileVersionString(const QString& path);
 
 } // namespace tolvane

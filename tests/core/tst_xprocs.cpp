@@ -158,11 +158,21 @@ void TestXProcs::oleDates()
 
 void TestXProcs::fileVersion()
 {
+    QTemporaryDir dir;
+    QCOMPARE(GetFileVersionString(dir.filePath("fehlt")), QStringLiteral("?"));
+#ifdef Q_OS_WIN
+    // The version resource of the program and of the packing library.
+    for (const char* name : {"tolvane-cli.exe", "Ostrandcore.dll"})
+        QCOMPARE(GetFileVersionString(QStringLiteral(TOLVANE_BIN_DIR "/") + QLatin1String(name)),
+                 QStringLiteral(TOLVANE_VERSION));
+    // This test carries the build's text stamp but no resource: only the resource counts here.
+    QCOMPARE(GetFileVersionString(QCoreApplication::applicationFilePath()), QStringLiteral("?"));
+    QVERIFY(testutil::writeAll(dir.filePath("ohne.dll"), QByteArray(5000, 'x')));
+    QCOMPARE(GetFileVersionString(dir.filePath("ohne.dll")), QStringLiteral("?"));
+#else
     // This test links the core library and so carries the build's stamp.
     QCOMPARE(GetFileVersionString(QCoreApplication::applicationFilePath()), QStringLiteral(TOLVANE_VERSION));
 
-    QTemporaryDir dir;
-    QCOMPARE(GetFileVersionString(dir.filePath("fehlt")), QStringLiteral("?"));
     QVERIFY(testutil::writeAll(dir.filePath("ohne"), QByteArray(5000, 'x') + "$TolvaneFileVersion: kaputt$"));
     QCOMPARE(GetFileVersionString(dir.filePath("ohne")), QStringLiteral("?"));
     // A stamp that straddles the reader's 1 MiB chunks is still found.
@@ -171,6 +181,7 @@ void TestXProcs::fileVersion()
     big += QByteArray("$Tolvane") + "FileVersion: 2.13.0.7$";
     QVERIFY(testutil::writeAll(dir.filePath("gross"), big));
     QCOMPARE(GetFileVersionString(dir.filePath("gross")), QStringLiteral("2.13.0.7"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestXProcs)
