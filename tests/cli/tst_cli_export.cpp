@@ -101,11 +101,12 @@ void TestCliExport::failedArchiveCopyExitsWithOne()
     CliResult r;
     withFileSizeLimit(100000, [&] { r = cli({"export", "hh10203", data("quelle/Header.4")}); });
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, "Fehler: Die Transaktionsdatei \"" + data("Export/t-hh10203-4.zip.3des") +
-                        "\" wurde geschrieben, ihr Archivordner aber nicht: Die Datei \"" +
-                        data("quelle/Daten.4") +
-                        "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
-                        "Datenträger.\n");
+    QCOMPARE(r.err,
+             "Fehler: " +
+                 archiveFolderFullText("Die Transaktionsdatei \"" + data("Export/t-hh10203-4.zip.3des") +
+                                           "\" wurde geschrieben",
+                                       data("quelle/Daten.4")) +
+                 "\n");
     QCOMPARE(r.out, data("Export/t-hh10203-4.zip.3des") + "\t\n");
     QCOMPARE(QDir(data("Export")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"t-hh10203-4.zip.3des"});

@@ -176,11 +176,11 @@ void TestCliNews::failedArchiveCopyExitsWithOne()
                  data("quelle/Gross.csv")});
     });
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, "Fehler: Die Newsdatei \"" + data("News/n-hh10203-Info.zip.3des") +
-                        "\" wurde erstellt, ihr Archivordner aber nicht: Die Datei \"" +
-                        data("quelle/Gross.csv") +
-                        "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
-                        "Datenträger.\n");
+    QCOMPARE(r.err, "Fehler: " +
+                        archiveFolderFullText("Die Newsdatei \"" + data("News/n-hh10203-Info.zip.3des") +
+                                                  "\" wurde erstellt",
+                                              data("quelle/Gross.csv")) +
+                        "\n");
     QCOMPARE(r.out, data("News/n-hh10203-Info.zip.3des") + "\t\n");
     QCOMPARE(QDir(data("News")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"n-hh10203-Info.zip.3des"});

@@ -483,11 +483,9 @@ void TestExportArea::failedArchiveCopyIsReported()
     withFileSizeLimit(100000, [&] { run = m_area->bitbtnErzeugenClick(); });
     QCOMPARE(run.end, Generation::Stopped);
     QCOMPARE(m_dialogs.texts(),
-             QStringList{"Die Transaktionsdatei \"" + target("t-hh10203-4.zip.3des") +
-                         "\" wurde geschrieben, ihr Archivordner aber nicht: Die Datei \"" +
-                         source("Daten.4") +
-                         "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
-                         "Datenträger."});
+             QStringList{archiveFolderFullText("Die Transaktionsdatei \"" + target("t-hh10203-4.zip.3des") +
+                                                   "\" wurde geschrieben",
+                                               source("Daten.4"))});
     QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
     QCOMPARE(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"t-hh10203-4.zip.3des"});
@@ -592,7 +590,8 @@ void TestExportArea::refusedBeforeAnythingIsWritten()
         QSKIP("Windows keeps file names in UTF-16; no name there is undecodable bytes.");
 #else
         // Latin-1 bytes, as a program of another encoding writes them.
-        const int fd = ::open(QFile::encodeName(source()) + special.mid(7).toLatin1(), O_CREAT | O_WRONLY, 0600);
+        const int fd =
+            ::open(QFile::encodeName(source()) + special.mid(7).toLatin1(), O_CREAT | O_WRONLY, 0600);
         QVERIFY(fd >= 0);
         ::close(fd);
 #endif
@@ -701,18 +700,20 @@ void TestExportArea::statusLine_data()
                                  << "2 Transaktionsdateien erzeugt.";
     QTest::newRow("one written") << QStringList{"Header.1"} << QString() << "1 Transaktionsdatei erzeugt.";
     QTest::newRow("no target directory")
-        << QStringList{"Header.1"} << "target" << "Keine Transaktionsdatei erzeugt: Das Ablageverzeichnis existiert nicht.";
-    QTest::newRow("first kept") << QStringList{"Header.1", "Header.2"} << "file 1"
-                                << "Keine Transaktionsdatei erzeugt: t-hh10203-1.zip.3des existiert bereits und "
-                                   "sollte nicht überschrieben werden.";
+        << QStringList{"Header.1"} << "target"
+        << "Keine Transaktionsdatei erzeugt: Das Ablageverzeichnis existiert nicht.";
+    QTest::newRow("first kept")
+        << QStringList{"Header.1", "Header.2"} << "file 1"
+        << "Keine Transaktionsdatei erzeugt: t-hh10203-1.zip.3des existiert bereits und "
+           "sollte nicht überschrieben werden.";
     QTest::newRow("second of three kept")
         << QStringList{"Header.1", "Header.2", "Header.3"} << "file 2"
         << "1 von 3 Transaktionsdateien erzeugt, nach t-hh10203-1.zip.3des angehalten: t-hh10203-2.zip.3des "
            "existiert bereits und sollte nicht überschrieben werden.";
-    QTest::newRow("library refused the second")
-        << QStringList{"Header.1", "Header.2"} << "source 2"
-        << "1 von 2 Transaktionsdateien erzeugt, nach t-hh10203-1.zip.3des angehalten: Die Packbibliothek hat "
-           "t-hh10203-2.zip.3des nicht geschrieben.";
+    QTest::newRow("library refused the second") << QStringList{"Header.1", "Header.2"} << "source 2"
+                                                << "1 von 2 Transaktionsdateien erzeugt, nach "
+                                                   "t-hh10203-1.zip.3des angehalten: Die Packbibliothek hat "
+                                                   "t-hh10203-2.zip.3des nicht geschrieben.";
     QTest::newRow("archive folder of the second")
         << QStringList{"Header.1", "Header.2", "Header.3"} << "folder 2"
         << "2 von 3 Transaktionsdateien erzeugt, nach t-hh10203-2.zip.3des angehalten: Der Archivordner zu "
@@ -776,10 +777,11 @@ void TestExportArea::noPassPhraseRefusesBeforeTheLibrary()
     QCOMPARE(m_area->selection().ExpDesKey, QString());
 
     QCOMPARE(m_area->bitbtnErzeugenClick().end, Generation::Refused);
-    QCOMPARE(m_dialogs.texts(),
-             QStringList{"Für die Registriernummer \"hh10205\" wurde kein Schlüsselcode in den Stammdaten "
-                         "hinterlegt. Ohne Schlüsselcode können keine Transaktionsdateien erzeugt werden. Bitte "
-                         "tragen Sie ihn unter \"Keydateien\" ein."});
+    QCOMPARE(
+        m_dialogs.texts(),
+        QStringList{"Für die Registriernummer \"hh10205\" wurde kein Schlüsselcode in den Stammdaten "
+                    "hinterlegt. Ohne Schlüsselcode können keine Transaktionsdateien erzeugt werden. Bitte "
+                    "tragen Sie ihn unter \"Keydateien\" ein."});
     QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
     QCOMPARE(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(m_area->lastRun().items.isEmpty());

@@ -462,11 +462,9 @@ void TestNewsArea::failedCopiesAreReported()
     withFileSizeLimit(100000, [&] { run = m_area->bitbtnNwsErzeugenClick(); });
     QCOMPARE(run.end, Creation::Stopped);
     QCOMPARE(m_dialogs.texts(),
-             QStringList{"Die Newsdatei \"" + news("n-hh10203-Info.zip.3des") +
-                         "\" wurde erstellt, ihr Archivordner aber nicht: Die Datei \"" +
-                         data("quelle/Daten.bin") +
-                         "\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
-                         "Datenträger."});
+             QStringList{archiveFolderFullText("Die Newsdatei \"" + news("n-hh10203-Info.zip.3des") +
+                                                   "\" wurde erstellt",
+                                               data("quelle/Daten.bin"))});
     QCOMPARE(m_dialogs.shown.first().kind, Dialogs::Kind::Error);
     QCOMPARE(treeOf(news()).keys(), QStringList{"n-hh10203-Info.zip.3des"});
     QCOMPARE(run.items.size(), 1);
@@ -696,15 +694,17 @@ void TestNewsArea::statusLineOfCreation()
     prepare({"quelle/Bericht.txt"}, "Info-12");
     m_dialogs.expectQuestion(overwrite("n-hh10203-Info_12.zip.3des"), Answer::No);
     m_area->bitbtnNwsErzeugenClick();
-    QCOMPARE(m_area->statusText(), QStringLiteral("Keine Newsdatei erstellt: n-hh10203-Info_12.zip.3des existiert "
-                                                  "bereits und sollte nicht überschrieben werden."));
+    QCOMPARE(m_area->statusText(),
+             QStringLiteral("Keine Newsdatei erstellt: n-hh10203-Info_12.zip.3des existiert "
+                            "bereits und sollte nicht überschrieben werden."));
 
     // The archive folder cannot be made: the news file is there, and the line says both.
     QVERIFY(writeAll(news("v_n-hh10203-Info_12.zip.3des_1"), "im Weg"));
     m_dialogs.expectQuestion(overwrite("n-hh10203-Info_12.zip.3des"), Answer::Yes);
     QVERIFY_THROWS_EXCEPTION(FileError, m_area->bitbtnNwsErzeugenClick());
-    QCOMPARE(m_area->statusText(), QStringLiteral("Newsdatei n-hh10203-Info_12.zip.3des erstellt, aber der "
-                                                  "Archivordner konnte nicht angelegt werden (E/A-Fehler 183)."));
+    QCOMPARE(m_area->statusText(),
+             QStringLiteral("Newsdatei n-hh10203-Info_12.zip.3des erstellt, aber der "
+                            "Archivordner konnte nicht angelegt werden (E/A-Fehler 183)."));
 
     m_area->chooseRegNr(1); // no news directory: the save dialog
     m_dialogs.expectSaveFile({});
@@ -730,7 +730,8 @@ void TestNewsArea::statusLineOfDecryption_data()
 {
     QTest::addColumn<QString>("second"); // the second of three news files in Post
     QTest::addColumn<QString>("status");
-    QTest::newRow("all three") << "n-hh10203-Zwei.zip.3des" << "3 von 3 Newsdateien entpackt.";
+    QTest::newRow("all three") << "n-hh10203-Zwei.zip.3des"
+                               << "3 von 3 Newsdateien entpackt.";
     QTest::newRow("no key record")
         << "n-hh99999-Zwei.zip.3des"
         << "1 von 3 Newsdateien entpackt, beendet bei n-hh99999-Zwei.zip.3des: Für die Registriernummer "
@@ -738,15 +739,16 @@ void TestNewsArea::statusLineOfDecryption_data()
     QTest::newRow("empty pass phrase")
         << "n-hh10205-Zwei.zip.3des"
         << "1 von 3 Newsdateien entpackt, beendet bei n-hh10205-Zwei.zip.3des: Für die Registriernummer "
-           "\"hh10205\" ist kein Schlüsselcode hinterlegt. 1 weitere ausgewählte Datei wurde nicht bearbeitet.";
+           "\"hh10205\" ist kein Schlüsselcode hinterlegt. 1 weitere ausgewählte Datei wurde nicht "
+           "bearbeitet.";
     QTest::newRow("no news directory chosen")
         << "n-hh10204-Zwei.zip.3des"
         << "1 von 3 Newsdateien entpackt, beendet bei n-hh10204-Zwei.zip.3des: Es wurde kein Ausgabepfad "
            "gewählt. 1 weitere ausgewählte Datei wurde nicht bearbeitet.";
-    QTest::newRow("wrong name")
-        << "n-hh10203-Zwei.zip"
-        << "1 von 3 Newsdateien entpackt, beendet bei n-hh10203-Zwei.zip: Der Dateiname ist ungültig. 1 weitere "
-           "ausgewählte Datei wurde nicht bearbeitet.";
+    QTest::newRow("wrong name") << "n-hh10203-Zwei.zip"
+                                << "1 von 3 Newsdateien entpackt, beendet bei n-hh10203-Zwei.zip: Der "
+                                   "Dateiname ist ungültig. 1 weitere "
+                                   "ausgewählte Datei wurde nicht bearbeitet.";
 }
 
 void TestNewsArea::statusLineOfDecryption()
@@ -754,8 +756,8 @@ void TestNewsArea::statusLineOfDecryption()
     QFETCH(QString, second);
     QFETCH(QString, status);
     m_area->setOpenExplorer(false);
-    for (const QString& name : {QStringLiteral("n-hh10203-Eins.zip.3des"), second,
-                                QStringLiteral("n-hh10203-Drei.zip.3des")})
+    for (const QString& name :
+         {QStringLiteral("n-hh10203-Eins.zip.3des"), second, QStringLiteral("n-hh10203-Drei.zip.3des")})
         QVERIFY(makeWithStandardTools(data("Post/") + name, kContent, kPassPhrase));
     m_dialogs.expectOpenFiles(
         {data("Post/n-hh10203-Eins.zip.3des"), data("Post/") + second, data("Post/n-hh10203-Drei.zip.3des")});

@@ -6,10 +6,10 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -61,6 +61,13 @@ void withFileSizeLimit(qint64 bytes, const std::function<void()>& run)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, handler);
 #endif
+}
+
+QString archiveFolderFullText(const QString& written, const QString& file)
+{
+    return written + QStringLiteral(", ihr Archivordner aber nicht: Die Datei \"") + file +
+           QStringLiteral("\" konnte nicht in den Archivordner kopiert werden. Die Datei ist zu groß für den "
+                          "Datenträger.");
 }
 
 bool makeSpecialFile(const QString& kind, const QString& path)

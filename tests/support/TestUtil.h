@@ -21,10 +21,10 @@ QString native(const QString& path);
 // A key file written by Tolvane itself for regNr into the application directory appDir.
 struct KeySpec {
     QString desKey{};
-    double keyDate = 0;     // KeyDate and DirsDate
+    double keyDate = 0; // KeyDate and DirsDate
     QString rootDir{};
-    bool issued = false;    // issued by the data-receiving body (pass phrase locked)
-    QString fileName{};     // default regNr + ".key"
+    bool issued = false; // issued by the data-receiving body (pass phrase locked)
+    QString fileName{};  // default regNr + ".key"
     QString exportDir{};
     QString newsDir{};
     QString answerDir{};
@@ -63,11 +63,15 @@ void withFileSizeLimit(qint64 bytes, const std::function<void()>& run);
 // SKIP_WITHOUT_SPECIAL_FILES() first, and there the helper is never reached.
 bool makeSpecialFile(const QString& kind, const QString& path);
 #ifdef Q_OS_WIN
-#define SKIP_WITHOUT_SPECIAL_FILES()                                                                         \
-    QSKIP("Windows has no FIFOs, device files or sockets in its file system")
+#define SKIP_WITHOUT_SPECIAL_FILES() QSKIP("Windows has no FIFOs, device files or sockets in its file system")
 #else
 #define SKIP_WITHOUT_SPECIAL_FILES() static_cast<void>(0)
 #endif
+
+// The message after an archive was written but its archive folder was not, the disk being full at
+// file: written is the first half, "Die Transaktionsdatei \"…\" wurde geschrieben" or "Die
+// Newsdatei \"…\" wurde erstellt".
+QString archiveFolderFullText(const QString& written, const QString& file);
 
 // Gives the file target a second name, link (a hard link).
 bool hardLink(const QString& target, const QString& link);
