@@ -19,7 +19,8 @@ QString GetFileVersionString(const QString& path)
         return QStringLiteral("?");
     // The marker is put together at run time, so this function's own code never matches it.
     const QByteArray marker = QByteArray(kFileVersionMarkerHead) + kFileVersionMarkerTail;
-    static const QRegularExpression versionPattern(QStringLiteral("^(\\d{1,5})\\.(\\d{1,5})\\.(\\d{1,5})\\.(\\d{1,5})\\$"));
+    static const QRegularExpression versionPattern(
+        QStringLiteral("^(\\d{1,5})\\.(\\d{1,5})\\.(\\d{1,5})\\.(\\d{1,5})\\$"));
     QByteArray window;
     const qint64 chunk = 1 << 20;
     while (!file.atEnd()) {

@@ -1,6 +1,5 @@
 #include "common/xProcs.h"
 
-
 namespace tolvane {
 
 int FieldCount(const QString& text, QChar separator)

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 namespace tolvane {
 

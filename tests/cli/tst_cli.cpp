@@ -402,12 +402,13 @@ void TestCli::keysListNamesFilesThatDidNotLoad()
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.startsWith("hh10203\thh10203.key\t"));
     QCOMPARE(r.out.count('\n'), 1);
-    QString expected = "Informationen: Der Key-Dateiname " + native(m_app->filePath("hh10204.key")) +
-                       " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
-                       "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
-                       "Tolvane-Anwendungsverzeichnis gelöscht.\n"
-                       "Fehler: " +
-                       native(m_app->filePath("short.key")) + ": Versuch hinter dem Dateiende zu lesen\n";
+    QString expected =
+        "Informationen: Der Key-Dateiname " + native(m_app->filePath("hh10204.key")) +
+        " stimmt nicht mit dem in der Keydatei hinterlegten Dateinamen überein. Der Datenschutz "
+        "dieser Datei ist nicht mehr gewährleistet. Die unsichere Key-Datei wird aus dem "
+        "Tolvane-Anwendungsverzeichnis gelöscht.\n"
+        "Fehler: " +
+        native(m_app->filePath("short.key")) + ": Versuch hinter dem Dateiende zu lesen\n";
 #ifndef Q_OS_WIN
     // Copied by hand, readable by all: it loads and is named with the remedy. (Windows files have no
     // such modes.)

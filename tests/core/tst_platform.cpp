@@ -198,10 +198,14 @@ void TestPlatform::dialogFolderForm_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("form");
-    QTest::newRow("trailing separator") << "/daten/qs/" << "/daten/qs";
-    QTest::newRow("none") << "/daten/qs" << "/daten/qs";
-    QTest::newRow("root") << "/" << "/";
-    QTest::newRow("drive root") << "C:/" << "C:/";
+    QTest::newRow("trailing separator") << "/daten/qs/"
+                                        << "/daten/qs";
+    QTest::newRow("none") << "/daten/qs"
+                          << "/daten/qs";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("drive root") << "C:/"
+                                << "C:/";
 }
 
 void TestPlatform::dialogFolderForm()
@@ -307,7 +311,8 @@ void TestPlatform::applicationDirectories()
     // Installed: the same files and the installer's marker. The user's files go to %APPDATA%.
     QVERIFY(writeAll(bin + QString::fromLatin1(AppDirs::kInstalledMarker), {}));
     dirs = AppDirs::forExecutableIn(bin);
-    const QString appData = native(QDir::cleanPath(qEnvironmentVariable("APPDATA")) + QStringLiteral("/Tolvane/"));
+    const QString appData =
+        native(QDir::cleanPath(qEnvironmentVariable("APPDATA")) + QStringLiteral("/Tolvane/"));
     QCOMPARE(dirs.dataDir.toLower(), appData.toLower());
     QCOMPARE(dirs.libraryDir, bin);
     QVERIFY(QFileInfo(appData).isDir());

@@ -50,7 +50,8 @@ void TestXProcs::fields()
     QFETCH(QString, field);
     QCOMPARE(FieldCount(text, u'-'), count);
     QCOMPARE(ExtractField(text, u'-', index), field);
-    QCOMPARE(ReplaceChar(QStringLiteral("INFO-12-2002"), u'-', QStringLiteral("__")), QStringLiteral("INFO__12__2002"));
+    QCOMPARE(ReplaceChar(QStringLiteral("INFO-12-2002"), u'-', QStringLiteral("__")),
+             QStringLiteral("INFO__12__2002"));
 }
 
 void TestXProcs::textToInt_data()

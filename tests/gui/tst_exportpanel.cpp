@@ -35,10 +35,7 @@ private Q_SLOTS:
     void keyboardNamesAndStatusLine();
 
 private:
-    template <typename T> T* child(const char* name) const
-    {
-        return m_fx->template child<T>(name);
-    }
+    template <typename T> T* child(const char* name) const { return m_fx->template child<T>(name); }
     QString data(const QString& name = {}) const { return native(m_data->path() + u'/' + name); }
 
     std::unique_ptr<QTemporaryDir> m_app;
@@ -241,9 +238,9 @@ void TestExportPanel::keyboardNamesAndStatusLine()
     QCOMPARE(unnamedControls(panel), QStringList());
     // A static text's name is its caption; what it shows is the description.
     QCOMPARE(accessibleText(child<QWidget>("stZielPath"), QAccessible::Description), data("Export/"));
-    for (QWidget* list : std::initializer_list<QWidget*>{child<QWidget>("lbExpTransaktionen"),
-                                                         child<QWidget>("lbExpQuelle"),
-                                                         child<ShellFileView>("slExpAusgabe")->itemView()})
+    for (QWidget* list :
+         std::initializer_list<QWidget*>{child<QWidget>("lbExpTransaktionen"), child<QWidget>("lbExpQuelle"),
+                                         child<ShellFileView>("slExpAusgabe")->itemView()})
         QVERIFY2(showsFocus(list), qPrintable(controlName(list)));
 
     auto* status = child<QLabel>("stExpStatus");

@@ -112,7 +112,8 @@ private:
     QString visiblePanels() const
     {
         QStringList names;
-        for (QWidget* p : std::initializer_list<QWidget*>{m_main->pSplash, m_main->pExport, m_main->pAntwort, m_main->pNews}) {
+        for (QWidget* p : std::initializer_list<QWidget*>{m_main->pSplash, m_main->pExport, m_main->pAntwort,
+                                                          m_main->pNews}) {
             if (p->isVisibleTo(m_main))
                 names << p->objectName();
         }
@@ -157,14 +158,14 @@ void TestFrmMain::windowAndSideBar()
     QCOMPARE(m_main->SBar->findChild<QLabel*>("SBarGroup")->text(), QStringLiteral("Bereiche"));
     QCOMPARE(m_main->SBar->width(), 111);
     QCOMPARE(m_main->SBar->count(), 5);
-    for (QWidget* p : std::initializer_list<QWidget*>{m_main->pExport, m_main->pAntwort, m_main->pNews, m_main->pSplash})
+    for (QWidget* p :
+         std::initializer_list<QWidget*>{m_main->pExport, m_main->pAntwort, m_main->pNews, m_main->pSplash})
         QCOMPARE(p->geometry(), QRect(111, 0, 535, 421));
-    const QStringList headers = {
-        m_main->pExport->findChild<QLabel*>("pExportHeader")->text(),
-        m_main->pAntwort->findChild<QLabel*>("pAntwortHeader")->text(),
-        m_main->pNews->findChild<QLabel*>("pNewsHeader")->text()};
-    QCOMPARE(headers, (QStringList{"Verschlüsselte Transaktionsdateien erzeugen", "Antwortdateien entschlüsseln",
-                                   "Newsdateien erstellen und öffnen"}));
+    const QStringList headers = {m_main->pExport->findChild<QLabel*>("pExportHeader")->text(),
+                                 m_main->pAntwort->findChild<QLabel*>("pAntwortHeader")->text(),
+                                 m_main->pNews->findChild<QLabel*>("pNewsHeader")->text()};
+    QCOMPARE(headers, (QStringList{"Verschlüsselte Transaktionsdateien erzeugen",
+                                   "Antwortdateien entschlüsseln", "Newsdateien erstellen und öffnen"}));
     QVERIFY(m_main->pSplash->findChild<QWidget*>("ImageSplash"));
     // At start all panels are there, the picture on top.
     QCOMPARE(visiblePanels(), QStringLiteral("pSplash pExport pAntwort pNews"));
@@ -182,7 +183,9 @@ void TestFrmMain::sideBarItems_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("panels");
-    QTest::newRow("0") << 0 << "Exportdateien" << "Hier können Sie Ihren Datenexport verschlüsseln" << "pExport";
+    QTest::newRow("0") << 0 << "Exportdateien"
+                       << "Hier können Sie Ihren Datenexport verschlüsseln"
+                       << "pExport";
     QTest::newRow("1") << 1 << "Antwortdateien"
                        << "Hier können Sie die Rückmeldung der datenentgegennehmenden Stelle entschlüsseln"
                        << "pAntwort";
@@ -190,7 +193,9 @@ void TestFrmMain::sideBarItems_data()
                        << "Hier können Sie beliebige Dateien verschlüsseln (Newsdatei erzeugen) bzw. von der "
                           "datenentgegennehmenden Stelle empfangene Newsdateien entschlüsseln"
                        << "pNews";
-    QTest::newRow("4") << 4 << "VQZ - HOME" << "Kennen Sie unsere neue Homepage schon?" << "pAntwort";
+    QTest::newRow("4") << 4 << "VQZ - HOME"
+                       << "Kennen Sie unsere neue Homepage schon?"
+                       << "pAntwort";
 }
 
 void TestFrmMain::sideBarItems()
@@ -212,8 +217,10 @@ void TestFrmMain::sideBarItems()
     QCOMPARE(visiblePanels(), panels);
     // Every item resets the work areas.
     QCOMPARE(comboItems(m_main->pExport, "cboxExRegnr"), (QStringList{"hh10202", "hh10204"}));
-    QCOMPARE(m_main->pNews->findChild<QLabel*>("stNewsAusgabePfad")->text(), index == 3 ? QString() : newsDir());
-    QCOMPARE(m_main->pNews->findChild<QLineEdit*>("edNewsBezeichnung")->text(), index == 3 ? QString() : "alt");
+    QCOMPARE(m_main->pNews->findChild<QLabel*>("stNewsAusgabePfad")->text(),
+             index == 3 ? QString() : newsDir());
+    QCOMPARE(m_main->pNews->findChild<QLineEdit*>("edNewsBezeichnung")->text(),
+             index == 3 ? QString() : "alt");
     QCOMPARE(m_main->pNews->findChild<QListWidget*>("lbNwsSourceFiles")->count(), index == 3 ? 0 : 2);
     if (index == 4) {
         QVERIFY(m_info->isVisible());
@@ -357,10 +364,14 @@ void TestFrmMain::unhandledErrorsReachTheGenericBox_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Dateizugriff verweigert" << "Dateizugriff verweigert.";
-    QTest::newRow("period") << "Fertig." << "Fertig.";
-    QTest::newRow("exclamation") << "Halt!" << "Halt!";
-    QTest::newRow("digit") << "E/A-Fehler 32" << "E/A-Fehler 32.";
+    QTest::newRow("letter") << "Dateizugriff verweigert"
+                            << "Dateizugriff verweigert.";
+    QTest::newRow("period") << "Fertig."
+                            << "Fertig.";
+    QTest::newRow("exclamation") << "Halt!"
+                                 << "Halt!";
+    QTest::newRow("digit") << "E/A-Fehler 32"
+                           << "E/A-Fehler 32.";
 }
 
 void TestFrmMain::unhandledErrorsReachTheGenericBox()
@@ -396,7 +407,8 @@ void TestFrmMain::homepageWindow()
     QCOMPARE(m_info->parentWidget(), m_main); // stays in front of the main window
     WebBrowserControl* browser = m_info->browser();
     const auto isHome = [](const QUrl& url) {
-        return url.scheme() == u"http" && url.host() == u"www.example.org" && (url.path().isEmpty() || url.path() == u"/");
+        return url.scheme() == u"http" && url.host() == u"www.example.org" &&
+               (url.path().isEmpty() || url.path() == u"/");
     };
     QVERIFY(isHome(browser->requestedUrl()));
     QStringList buttons;
@@ -457,7 +469,8 @@ void TestFrmMain::commandLine_data()
                                                  "Die Key-Datei konnte nicht eingelesen werden."};
     QTest::newRow("-d other letter") << QStringList{"-d", "@import/x-hh10203-4.zip.3des"} << QString() << true
                                      << false << QStringList{};
-    QTest::newRow("-D folder") << QStringList{"-D", "@import/"} << QString() << true << false << QStringList{};
+    QTest::newRow("-D folder") << QStringList{"-D", "@import/"} << QString() << true << false
+                               << QStringList{};
 }
 
 void TestFrmMain::commandLine()
@@ -509,7 +522,8 @@ void TestFrmMain::commandLineImportsAKeyFile()
     QVERIFY(writeKeyFile(outside.path(), "hh10203", {.desKey = "von-aussen"}));
     const QString path = outside.filePath("hh10203.key");
     m_dialogs.expectQuestion(
-        QStringLiteral("Möchten Sie die ausgewählte Keydatei [%1] in der Anwendung \"Tolvane\" einlesen?").arg(path),
+        QStringLiteral("Möchten Sie die ausgewählte Keydatei [%1] in der Anwendung \"Tolvane\" einlesen?")
+            .arg(path),
         Dialogs::Answer::Yes);
     QStringList shownInKeyWindow;
     QTimer::singleShot(0, this, [&] {
@@ -535,9 +549,13 @@ void TestFrmMain::commandLineDecryptsOneFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shownPanel");
     QTest::addColumn<QString>("directory");
-    QTest::newRow("answer file in capitals") << "A-HH10203-4.ZIP.3DES" << "pAntwort" << "Antwort/";
+    QTest::newRow("answer file in capitals") << "A-HH10203-4.ZIP.3DES"
+                                             << "pAntwort"
+                                             << "Antwort/";
     // A news file leaves the panels as they are at start: all there, the picture on top.
-    QTest::newRow("news file") << "n-hh10203-Info_12.zip.3des" << "pSplash pExport pAntwort pNews" << "News/";
+    QTest::newRow("news file") << "n-hh10203-Info_12.zip.3des"
+                               << "pSplash pExport pAntwort pNews"
+                               << "News/";
 }
 
 void TestFrmMain::commandLineDecryptsOneFile()

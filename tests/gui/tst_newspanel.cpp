@@ -1,7 +1,7 @@
 #include "support/KeyboardChecks.h"
+#include "support/PanelFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestUtil.h"
-#include "support/PanelFixture.h"
 #include "workareas/gui/FileDrop.h"
 #include "workareas/gui/PathLabel.h"
 #include "workareas/news/gui/NewsPanel.h"
@@ -52,10 +52,7 @@ private Q_SLOTS:
     void keyboardNamesAndStatusLine();
 
 private:
-    template <typename T> T* child(const char* name) const
-    {
-        return m_fx->template child<T>(name);
-    }
+    template <typename T> T* child(const char* name) const { return m_fx->template child<T>(name); }
     QGroupBox* group(const QString& title) const
     {
         for (QGroupBox* g : m_panel->findChildren<QGroupBox*>()) {
@@ -236,7 +233,8 @@ void TestNewsPanel::droppedFiles()
     // A folder among the files refuses the whole drop.
     QVERIFY(!drop(creation, {data("quelle")}));
     QVERIFY(!drop(creation, {data("quelle/Bericht.txt"), data("quelle")}));
-    QVERIFY(drop(child<QLineEdit>("edNewsBezeichnung"), {data("quelle/Bericht.txt"), data("quelle/Daten.csv")}));
+    QVERIFY(
+        drop(child<QLineEdit>("edNewsBezeichnung"), {data("quelle/Bericht.txt"), data("quelle/Daten.csv")}));
     QTRY_COMPARE(child<QListWidget>("lbNwsSourceFiles")->count(), 2);
     QCOMPARE(child<QListWidget>("lbNwsSourceFiles")->item(1)->text(), data("quelle/Daten.csv"));
     QCOMPARE(child<QLineEdit>("edNewsBezeichnung")->text(), QString());
@@ -246,7 +244,8 @@ void TestNewsPanel::droppedFiles()
     // Any other file is named by the news-file name check, as if chosen in the dialog.
     QVERIFY(drop(decryption, {data("quelle/Bericht.txt")}));
     QTRY_COMPARE(m_dialogs.shown.size(), 2);
-    QVERIFY2(m_dialogs.shown.last().text.contains("\"bericht.txt\""), qPrintable(m_dialogs.shown.last().text));
+    QVERIFY2(m_dialogs.shown.last().text.contains("\"bericht.txt\""),
+             qPrintable(m_dialogs.shown.last().text));
     QVERIFY(drop(child<QCheckBox>("ckboxOpenExplorer"), {data("Post/n-hh10203-Info.zip.3des")}));
     QTRY_COMPARE(child<QLabel>("stNwsAusgabepfad")->text(), data("News/v_n-hh10203-Info.zip.3des"));
     QCOMPARE(filesBelow(data("News/v_n-hh10203-Info.zip.3des")), (QMap<QString, QByteArray>{{"a.txt", "a"}}));
@@ -267,15 +266,15 @@ void TestNewsPanel::keyboardNamesAndStatusLine()
     QCOMPARE(reachableControls(m_panel).size(), 8);
     const QStringList differing =
         namesDiffering(m_panel, {{"cboxNwRegNr", "RegistrierNr."},
-                                       {"lbNwsSourceFiles", "Zu verschlüsselnde Dateien"},
-                                       {"bitbtnNwsGetFiles", "Dateien hinzufügen"},
-                                       {"bitbtn", "Datei aus Liste entfernen"},
-                                       {"edNewsBezeichnung", "Dateibebeschreibung"},
-                                       {"stNewsAusgabePfad", "Ablagepfad"},
-                                       {"bitbtnNwsErzeugen", "Newsdatei erzeugen"},
-                                       {"bitbtnNwsEntschluesseln", "Newsdatei entschlüsseln"},
-                                       {"ckboxOpenExplorer", "Entschlüsselte Dateien im Explorer öffnen"},
-                                       {"stNwsAusgabepfad", "Ablagepfad"}});
+                                 {"lbNwsSourceFiles", "Zu verschlüsselnde Dateien"},
+                                 {"bitbtnNwsGetFiles", "Dateien hinzufügen"},
+                                 {"bitbtn", "Datei aus Liste entfernen"},
+                                 {"edNewsBezeichnung", "Dateibebeschreibung"},
+                                 {"stNewsAusgabePfad", "Ablagepfad"},
+                                 {"bitbtnNwsErzeugen", "Newsdatei erzeugen"},
+                                 {"bitbtnNwsEntschluesseln", "Newsdatei entschlüsseln"},
+                                 {"ckboxOpenExplorer", "Entschlüsselte Dateien im Explorer öffnen"},
+                                 {"stNwsAusgabepfad", "Ablagepfad"}});
     QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
     QCOMPARE(unnamedControls(m_panel), QStringList());
     QVERIFY(showsFocus(child<QWidget>("lbNwsSourceFiles")));
