@@ -1,29 +1,12 @@
 #include "cli/Cli.h"
 #include "cli/CliContext.h"
+#include "platform/Explore.h"
 #include "platform/FileError.h"
 #include "workareas/news/NewsArea.h"
-
-#include <QDir>
-#include <QProcess>
 
 namespace tolvane::cli {
 
 namespace {
-
-// The desktop's file manager, started on its own so the command returns at once.
-void openInFileManager(const QString& folder)
-{
-#ifdef Q_OS_WIN
-    // By its full path: a bare name is looked for in the current folder before the system's.
-    const QString program = QDir(qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows")))
-                                .filePath(QStringLiteral("explorer.exe"));
-#else
-    const QString program = QStringLiteral("xdg-open");
-#endif
-    if (!QProcess::startDetached(program, {folder}))
-        throw TolvaneError(QStringLiteral("Der Ordner ") + folder +
-                           QStringLiteral(" konnte nicht im Dateimanager geöffnet werden"));
-}
 
 // "news create REGNR --description TEXT FILE... [--target DIR]": FILE are the files added with
 // "Dateien hinzufügen"; --target answers the save dialog, which only comes up when the key
@@ -101,7 +84,7 @@ int runNews(CliContext& context, const QStringList& words)
     if (action != u"create" && action != u"decrypt")
         return context.usage(QStringLiteral("Unbekannter news-Befehl \"%1\".").arg(action));
     if (context.hasFlag(QStringLiteral("--explorer")))
-        context.explorer = openInFileManager;
+        context.explorer = exploreFolder;
 
     NewsArea area(context.services());
     area.reset();

@@ -8,8 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <shlobj.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shlobj.h>
 
 namespace tolvane {
 
