@@ -609,8 +609,11 @@ void TestExportArea::refusedBeforeAnythingIsWritten()
     QCOMPARE(m_area->transactionLines().size(), 2);
     QVERIFY(m_area->controls().erzeugenVisible);
     QCOMPARE(m_area->viewRefreshes(), 0);
+#ifndef Q_OS_WIN
     if (special.startsWith("latin1:"))
-        ::unlink(dir + special.mid(7).toLatin1()); // QTemporaryDir cannot name a name that is not text
+        // QTemporaryDir cannot name a name that is not text.
+        ::unlink(QFile::encodeName(source()) + special.mid(7).toLatin1());
+#endif
 }
 
 // The selected one of two names that differ in letter case only is removed: the generation runs.
