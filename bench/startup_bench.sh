@@ -12,7 +12,10 @@
 #          line across and a line down the window are read back every 0.5 ms until more than half
 #          of their pixels are no longer the black root beneath (a Qt window has no background of
 #          its own until it draws).
-# "paint" is the figure reported as the start time; "map" is shown beside it. The programs run
+#   cpu    the processor time the program's threads had used by the paint (from
+#          /proc/PID/task/*/schedstat): unlike the two times, it does not grow when other work
+#          shares the machine, so compare it when the load average is high.
+# "paint" is the figure reported as the start time; "map" and "cpu" are shown beside it. The programs run
 # alternately (which goes first alternates too), after one warm-up run each that is not counted,
 # and each is ended with its process group as soon as it was measured.
 # Then Tolvane is started once more and left alone for a few seconds, time enough for the homepage
@@ -120,7 +123,7 @@ measure() {
     local out
     out="$("$probe" -- "$@" 2>>"$work/$name.log")" || { echo "$name: no window ($out), see its log:" >&2; \
         tail -20 "$work/$name.log" >&2; exit 1; }
-    sed -E 's/map_ms=([0-9.]+) paint_ms=([0-9.]+).*/\1 \2/' <<<"$out" >>"$work/$name.times"
+    sed -E 's/map_ms=([0-9.]+) paint_ms=([0-9.]+) cpu_ms=([0-9.]+).*/\1 \2 \3/' <<<"$out" >>"$work/$name.times"
 }
 
 echo "startup_bench: $runs runs each on $DISPLAY, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -140,15 +143,16 @@ python3 - "$work/minimal.times" "$work/tolvane.times" <<'PY'
 import statistics, sys
 def load(path):
     rows = [tuple(map(float, line.split())) for line in open(path)]
-    return [r[0] for r in rows], [r[1] for r in rows]
-mmap, mpaint = load(sys.argv[1])
-tmap, tpaint = load(sys.argv[2])
-print("ms from exec to the first painted window (map: window viewable)")
-print(f"{'':16}{'median':>8}{'min':>8}{'max':>8}{'map median':>12}")
-for name, paint, mp in (("minimal_window", mpaint, mmap), ("tolvane", tpaint, tmap)):
-    print(f"{name:16}{statistics.median(paint):8.1f}{min(paint):8.1f}{max(paint):8.1f}{statistics.median(mp):12.1f}")
-print(f"ratio tolvane/minimal (medians): paint {statistics.median(tpaint) / statistics.median(mpaint):.2f}, "
-      f"map {statistics.median(tmap) / statistics.median(mmap):.2f}")
+    return {"map": [r[0] for r in rows], "paint": [r[1] for r in rows], "cpu": [r[2] for r in rows]}
+minimal, tolvane = load(sys.argv[1]), load(sys.argv[2])
+med = statistics.median
+print("ms from exec to the first painted window; map: window viewable; cpu: processor time used by then")
+print(f"{'':16}{'median':>8}{'min':>8}{'max':>8}{'map median':>12}{'cpu median':>12}")
+for name, t in (("minimal_window", minimal), ("tolvane", tolvane)):
+    print(f"{name:16}{med(t['paint']):8.1f}{min(t['paint']):8.1f}{max(t['paint']):8.1f}"
+          f"{med(t['map']):12.1f}{med(t['cpu']):12.1f}")
+print("ratio tolvane/minimal (medians): " +
+      ", ".join(f"{k} {med(tolvane[k]) / med(minimal[k]):.2f}" for k in ("paint", "map", "cpu")))
 PY
 
 # Memory: Tolvane, left running for a while, and the minimal window for scale.

@@ -8,14 +8,17 @@
 //          0.5 ms until more than half of their pixels are not black. The display must have a
 //          black root window (Xvfb -br): Qt windows have no background of their own, so until
 //          the program draws, the window shows the black root beneath it.
+//   cpu    the processor time its threads had used by then (the sum of /proc/PID/task/*/schedstat),
+//          which, unlike the two times above, does not grow when other work shares the machine.
 // With --keep the program is left running (its process id is printed); otherwise it is ended
 // with its process group.
 //   startup_probe [--keep] [--timeout-ms N] -- PROGRAM [ARG...]
-// Output, one line: "map_ms=… paint_ms=… pid=…"; exit status 1 when no window came in time.
+// Output, one line: "map_ms=… paint_ms=… cpu_ms=… pid=…"; exit status 1 when no window came in time.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -96,6 +100,28 @@ bool painted(Display* d, Window w)
     return total > 0 && lit * 2 > total;
 }
 
+// The processor time of the process's threads, in milliseconds.
+double cpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    double ns = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        if (FILE* f = std::fopen((tasks + '/' + entry->d_name + "/schedstat").c_str(), "r")) {
+            unsigned long long onCpu = 0;
+            if (std::fscanf(f, "%llu", &onCpu) == 1)
+                ns += double(onCpu);
+            std::fclose(f);
+        }
+    }
+    closedir(dir);
+    return ns / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -145,7 +171,7 @@ int main(int argc, char* argv[])
     setpgid(child, child);
 
     Window window = None;
-    double mapMs = -1, paintMs = -1;
+    double mapMs = -1, paintMs = -1, usedMs = -1;
     bool exited = false;
     while (nowMs() - start < timeoutMs) {
         while (window == None && XPending(d)) {
@@ -159,6 +185,7 @@ int main(int argc, char* argv[])
         }
         if (window != None && painted(d, window)) {
             paintMs = nowMs() - start;
+            usedMs = cpuMs(child);
             break;
         }
         int status = 0;
@@ -172,7 +199,7 @@ int main(int argc, char* argv[])
         else
             usleep(500);
     }
-    std::printf("map_ms=%.1f paint_ms=%.1f pid=%d\n", mapMs, paintMs, int(child));
+    std::printf("map_ms=%.1f paint_ms=%.1f cpu_ms=%.1f pid=%d\n", mapMs, paintMs, usedMs, int(child));
     std::fflush(stdout);
     if (exited)
         std::fprintf(stderr, "startup_probe: %s ended before it showed a window\n", argv[first]);
