@@ -798,7 +798,7 @@ void TestFrmMain::commandLineRefusesWhatIsNoFile()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Started as main() starts the application: the homepage window's browser sets up OpenGL.
     TolvaneApplication app(argc, argv);
     TestFrmMain test;
     return QTest::qExec(&test, argc, argv);

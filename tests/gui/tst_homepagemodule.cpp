@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,10 +53,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The executable links none of the web engine (this test links what tolvane links).
+// The executable links none of the web engine (this test links what tolvane links), and the
+// application starts without the OpenGL context that the web engine shares.
 void TestHomepageModule::initTestCase()
 {
     QVERIFY(!webEngineLoaded());
+    QVERIFY(!QOpenGLContext::globalShareContext());
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
     QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + u'/' + WebBrowserControl::moduleFileName()));
 }
 
@@ -125,6 +129,7 @@ void TestHomepageModule::webEngineComesAfterTheFirstPaint()
     QVERIFY(QTest::qWaitForWindowExposed(&app.frmMain()));
     QTRY_VERIFY(info.browserCreated());
     QVERIFY(webEngineLoaded());
+    QVERIFY(QOpenGLContext::globalShareContext());
     WebBrowserControl* browser = info.browser();
     QVERIFY(webEngineView(browser));
     QVERIFY(!browser->findChild<QLabel*>("PlainPage"));
@@ -136,7 +141,7 @@ void TestHomepageModule::webEngineComesAfterTheFirstPaint()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Started as main() starts the application: the homepage window's browser sets up OpenGL.
     TolvaneApplication app(argc, argv);
     TestHomepageModule test;
     return QTest::qExec(&test, argc, argv);

@@ -9,6 +9,17 @@
 #include <QLibrary>
 #include <QVBoxLayout>
 
+#ifndef Q_OS_WIN
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+// Qt GUI exports it, but declares it in its private headers only: the setter that goes with
+// QOpenGLContext::globalShareContext().
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+#endif
+
 #include <cstdio>
 
 namespace tolvane {
@@ -16,6 +27,25 @@ namespace tolvane {
 namespace {
 
 #ifndef Q_OS_WIN
+// The web engine draws through OpenGL contexts shared with the application's global share
+// context, which QApplication creates at its start when Qt::AA_ShareOpenGLContexts is set.
+// Creating it loads the OpenGL driver and costs a good part of the time to the first window, so
+// it is created here instead, as QApplication does it, before the web engine is loaded (which
+// looks for it). The attribute itself can only be set before QApplication exists; the web engine
+// needs the context only.
+void prepareSharedOpenGL()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    // A context that cannot be created is set all the same, as QApplication does: the web engine
+    // then draws without OpenGL.
+    context->create();
+    qt_gl_set_global_share_context(context);
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
+}
+
 // Loads the homepage module and creates its browser; null, with the reason, when the module is
 // not there, is no library, lacks the entry or gives no browser. A module once loaded stays: the
 // web engine cannot be unloaded.
@@ -25,6 +55,7 @@ std::unique_ptr<BrowserEngine> loadModule(const QString& path, QWidget* parent, 
         reason = QStringLiteral("not found");
         return nullptr;
     }
+    prepareSharedOpenGL();
     QLibrary library(path);
     if (!library.load()) {
         reason = library.errorString();
