@@ -55,6 +55,8 @@ private Q_SLOTS:
     void sideBarByKeyboard();
     void sideBarShortcuts_data();
     void sideBarShortcuts();
+    void shortcutTakesTheFocusAlong_data();
+    void shortcutTakesTheFocusAlong();
     void tabPassesOverTheCoveredAreas();
     void homepageWindowStaysInFrontAndComesToFront();
     void browserComesAfterTheMainWindowIsOnTheScreen();
@@ -658,6 +660,51 @@ void TestFrmMain::sideBarShortcuts()
         QTRY_VERIFY(m_info->isVisible());
     QTRY_COMPARE(visiblePanels(), panels);
     QCOMPARE(item->toolTip(), hint);
+}
+
+// A shortcut that hides the area holding the focus hands the focus to the item it chose (Qt would
+// hand it to the first side-bar item, whatever was chosen); a key window closed gives it back there.
+void TestFrmMain::shortcutTakesTheFocusAlong_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("export to answer") << 0 << 1;
+    QTest::newRow("answer to news") << 1 << 3;
+    QTest::newRow("news to keys") << 3 << 2;
+}
+
+void TestFrmMain::shortcutTakesTheFocusAlong()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    m_main->show();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    m_main->SBarItemClick(from);
+    QWidget* control = nullptr;
+    for (QWidget* w : m_main->workAreas().value(from == 3 ? 2 : from)->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(m_main) && w->isEnabled()) {
+            control = w;
+            break;
+        }
+    }
+    QVERIFY(control);
+    control->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (m_stamm->isVisible()) {
+            m_stamm->close();
+            closer.stop();
+        }
+    });
+    if (to == 2)
+        closer.start(20);
+    QTest::keyClick(control, Qt::Key(Qt::Key_1 + to), Qt::ControlModifier);
+    QTRY_VERIFY(!m_stamm->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), m_main->SBar->item(to));
+    QVERIFY(m_main->SBar->item(to)->hasFocus());
 }
 
 // At start the picture covers the work areas, which are there all the same: Tab goes round the
