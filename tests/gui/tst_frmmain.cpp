@@ -43,6 +43,7 @@ private Q_SLOTS:
     void unhandledErrorsReachTheGenericBox_data();
     void unhandledErrorsReachTheGenericBox();
     void homepageWindow();
+    void homepageButtonsByKeyboard();
     void commandLine_data();
     void commandLine();
     void commandLineImportsAKeyFile();
@@ -432,6 +433,28 @@ void TestFrmMain::homepageWindow()
 
 // Started with arguments: what stays open, what is asked, and whether the first activation fills
 // the lists.
+// The three buttons of the homepage window are reached by Tab, in their order, and pressed with
+// the space bar.
+void TestFrmMain::homepageButtonsByKeyboard()
+{
+    m_info->show();
+    m_info->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_info));
+    auto* back = m_info->findChild<QToolButton*>("tbbtnBack");
+    QStringList walk;
+    for (QWidget* w : tabWalk(m_info->findChild<QWidget*>("pInfo"), back))
+        walk << controlName(w);
+    QCOMPARE(walk, (QStringList{"tbbtnBack", "tbbtnforward", "tbbtnhome"}));
+
+    WebBrowserControl* browser = m_info->browser();
+    browser->navigate(QUrl(QStringLiteral("about:blank")));
+    QTRY_COMPARE(browser->requestedUrl(), QUrl(QStringLiteral("about:blank")));
+    auto* home = m_info->findChild<QToolButton*>("tbbtnhome");
+    home->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(home, Qt::Key_Space);
+    QTRY_COMPARE(browser->requestedUrl().host(), QStringLiteral("www.example.org"));
+}
+
 void TestFrmMain::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
