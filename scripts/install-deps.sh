@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   qt6-l10n-tools qt6-translations-l10n
   libssl-dev openssl libarchive-dev libarchive-tools libsimpleini-dev
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev libx11-dev
   zip unzip p7zip-full python3 strace
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   dpkg-dev desktop-file-utils shared-mime-info

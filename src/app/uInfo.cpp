@@ -76,6 +76,8 @@ QToolButton* TfrmInfo::addButton(const QString& name, const QIcon& icon, const Q
     auto* button = qobject_cast<QToolButton*>(tbarInfo->widgetForAction(action));
     button->setObjectName(name);
     button->setFixedSize(39, 38);
+    // A tool bar's buttons take no focus by themselves; these are reached by Tab too.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

@@ -15,6 +15,7 @@
 #include "workareas/export/gui/ExportPanel.h"
 #include "workareas/news/gui/NewsPanel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -155,7 +156,7 @@ void TfrmMain::buildUi()
         m_workAreas << area;
         // An area whose run started from outside (the command line) comes to the front by itself.
         connect(area, &WorkAreaPanel::showRequested, this, [this, area, item = entry.item] {
-            showPanel(area);
+            showPanel(area, int(item));
             SBar->setCurrent(int(item));
         });
     }
@@ -199,10 +200,18 @@ void TfrmMain::ExploreFolder(const QString& folder)
     m_services.ExploreFolder(folder);
 }
 
-void TfrmMain::showPanel(QFrame* panel)
+void TfrmMain::showPanel(QFrame* panel, int item)
 {
+    // Focus in a panel that goes would pass to the first control Qt finds, the first side-bar
+    // item, whichever was chosen; it goes to the chosen item instead.
+    const QWidget* focus = QApplication::focusWidget();
+    bool focusGoes = false;
+    for (const QFrame* p : panels())
+        focusGoes = focusGoes || (p != panel && p->isVisible() && focus && p->isAncestorOf(focus));
     for (QFrame* p : panels())
         p->setVisible(p == panel);
+    if (focusGoes && SBar->item(item))
+        SBar->item(item)->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::SBarItemClick(int index)
@@ -212,7 +221,7 @@ void TfrmMain::SBarItemClick(int index)
     const SideBarItem item = kSideBar[index].item;
     if (const WorkAreaEntry* entry = workAreaEntry(item)) {
         WorkAreaPanel* area = this->*entry->panel;
-        showPanel(area);
+        showPanel(area, index);
         SBar->setCurrent(index);
         area->enterArea();
         ResetWorkAreas();
@@ -220,7 +229,7 @@ void TfrmMain::SBarItemClick(int index)
     }
     switch (item) {
     case SideBarItem::Keys:
-        showPanel(pSplash);
+        showPanel(pSplash, index);
         SBar->setCurrent(-1);
         if (m_frmStamm && !m_frmStamm->isVisible()) {
             const FocusReturn focus;

@@ -79,7 +79,8 @@ private:
     void FormActivate();
     void FormDestroy();
     void buildUi();
-    void showPanel(QFrame* panel);
+    // Shows panel alone; item is the side-bar item that chose it.
+    void showPanel(QFrame* panel, int item);
     QList<QFrame*> panels() const;
     void focusWindowChanged(QWindow* window);
     void firstPainted();

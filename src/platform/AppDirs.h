@@ -26,6 +26,10 @@ struct AppDirs {
     static AppDirs portable(const QString& dir);
     // The per-user folder, created 0700 when missing.
     static QString userDataDir();
+    // The full path of a library that Tolvane loads by hand (the homepage window's browser):
+    // beside the executable, else in a system install's private folder; empty when neither holds
+    // it.
+    static QString findLibrary(const QString& exeDir, const QString& fileName);
 };
 
 } // namespace tolvane

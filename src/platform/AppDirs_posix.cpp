@@ -15,6 +15,11 @@ const QString kLibrary = QStringLiteral("libOstrandcore.so");
 // Where a system install puts the library, seen from the executable's folder.
 const QString kPrivateLibraryDir = QStringLiteral("../lib/tolvane/");
 
+QString privateDirOf(const QString& exeDir)
+{
+    return fs::withSeparator(QDir::toNativeSeparators(QDir::cleanPath(exeDir + kPrivateLibraryDir)));
+}
+
 } // namespace
 
 QString AppDirs::userDataDir()
@@ -34,14 +39,23 @@ QString AppDirs::userDataDir()
 AppDirs AppDirs::forExecutableIn(const QString& exeDir)
 {
     const QString dir = fs::withSeparator(QDir::toNativeSeparators(exeDir));
-    const QString privateDir =
-        fs::withSeparator(QDir::toNativeSeparators(QDir::cleanPath(dir + kPrivateLibraryDir)));
+    const QString privateDir = privateDirOf(dir);
     const bool besideExe = QFileInfo::exists(dir + kLibrary);
     const bool systemInstall = !besideExe && QFileInfo::exists(privateDir + kLibrary);
     AppDirs dirs;
     dirs.libraryDir = systemInstall ? privateDir : dir;
     dirs.dataDir = !systemInstall && QFileInfo(dir).isWritable() ? dir : userDataDir();
     return dirs;
+}
+
+QString AppDirs::findLibrary(const QString& exeDir, const QString& fileName)
+{
+    const QString dir = fs::withSeparator(QDir::toNativeSeparators(exeDir));
+    for (const QString& candidate : {dir + fileName, privateDirOf(dir) + fileName}) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
 }
 
 } // namespace tolvane

@@ -40,4 +40,10 @@ AppDirs AppDirs::forExecutableIn(const QString& exeDir)
     return dirs;
 }
 
+QString AppDirs::findLibrary(const QString& exeDir, const QString& fileName)
+{
+    const QString path = fs::withSeparator(QDir::toNativeSeparators(exeDir)) + fileName;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
 } // namespace tolvane

@@ -16,6 +16,7 @@ dpkg -x "$deb" "$root"
 expected="usr/bin/tolvane
 usr/bin/tolvane-cli
 usr/lib/tolvane/libOstrandcore.so
+usr/lib/tolvane/libtolvane_homepage.so
 usr/share/applications/tolvane-decrypt.desktop
 usr/share/applications/tolvane-import-key.desktop
 usr/share/applications/tolvane.desktop
@@ -41,6 +42,12 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libssl3 libarchive13; do
     [[ "$depends" == *"$lib"* ]] || fail "dependency $lib missing: $depends"
 done
+
+# The executable starts without the web engine; only the homepage module links it.
+needed() { objdump -p "$1" | awk '$1 == "NEEDED" { print $2 }'; }
+if needed "$root/usr/bin/tolvane" | grep -i webengine >&2; then fail "tolvane links the web engine"; fi
+needed "$root/usr/lib/tolvane/libtolvane_homepage.so" | grep -q '^libQt6WebEngineWidgets' \
+    || fail "the homepage module does not link the web engine"
 
 # A system install keeps each user's key files in the user's folder and loads the library from
 # its private folder.
@@ -79,6 +86,29 @@ grep -q "\"$home/.local/share/tolvane/hh10203.key\"" "$work/gui.trace" || fail "
 if grep -E "\"$root/usr/(bin|lib/tolvane)/(tolvane\.ini|[^\"]*\.key|Deleted Keyfiles)" "$work/gui.trace" >&2; then
     fail "GUI looked for its files beside its executable"
 fi
+# Left open, the installed application creates the homepage window's browser after its first
+# paint, from the module in its private folder.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+HOME="$home" XDG_DATA_HOME= DISPLAY=":$(tr -d '\n' <"$work/display")" QTWEBENGINE_DISABLE_SANDBOX=1 \
+    "$root/usr/bin/tolvane" >"$work/gui-open.log" 2>&1 &
+gui=$!
+loaded=""
+for _ in $(seq 600); do
+    grep -q "$root/usr/lib/tolvane/libtolvane_homepage.so" "/proc/$gui/maps" 2>/dev/null && { loaded=1; break; }
+    kill -0 "$gui" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$gui" 2>/dev/null || true
+wait "$gui" 2>/dev/null || true
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+[ -n "$loaded" ] || { cat "$work/gui-open.log"; fail "the homepage module was not loaded from lib/tolvane"; }
+if grep 'homepage module' "$work/gui-open.log" >&2; then fail "homepage module"; fi
+
 # The settings file of the same assembly: the export stores its dialog folder there.
 HOME="$home" XDG_DATA_HOME= "$cli" --yes export hh10203 "$work/Header.4" --target "$work/Antwort" >/dev/null \
     || fail "export (system)"
@@ -88,7 +118,9 @@ tolvane-cli" ] || fail "files beside the installed executables: $(ls "$root/usr/
 
 # The portable folder keeps everything side by side.
 cmake --install "$build" --prefix "$work/dist" --component portable >/dev/null || fail "portable install"
-for f in tolvane tolvane-cli libOstrandcore.so; do [ -f "$work/dist/$f" ] || fail "portable $f"; done
+for f in tolvane tolvane-cli libOstrandcore.so libtolvane_homepage.so; do
+    [ -f "$work/dist/$f" ] || fail "portable $f"
+done
 HOME="$home" "$work/dist/tolvane-cli" keys new hh10204 >/dev/null || fail "keys new (portable)"
 [ -f "$work/dist/hh10204.key" ] || fail "portable key file"
 echo "package: layout, desktop entries, file types, dependencies, system and portable runs checked"

@@ -318,6 +318,13 @@ void TestPlatform::applicationDirectories()
     QVERIFY(QFileInfo(appData).isDir());
 #else
     const QString user = native(home.filePath("tolvane") + u'/');
+    // A library loaded by hand is looked for beside the executable, then in the private folder.
+    const QString module = QStringLiteral("libtolvane_module.so");
+    QCOMPARE(AppDirs::findLibrary(bin, module), QString());
+    QVERIFY(writeAll(privateDir + module, "x"));
+    QCOMPARE(AppDirs::findLibrary(bin, module), privateDir + module);
+    QVERIFY(writeAll(bin + module, "x"));
+    QCOMPARE(AppDirs::findLibrary(bin, module), bin + module);
     // System install: the library only in the private folder.
     QVERIFY(writeAll(privateDir + PackingBridge::libraryFileName(), "x"));
     dirs = AppDirs::forExecutableIn(bin);

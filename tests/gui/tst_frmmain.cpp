@@ -43,6 +43,7 @@ private Q_SLOTS:
     void unhandledErrorsReachTheGenericBox_data();
     void unhandledErrorsReachTheGenericBox();
     void homepageWindow();
+    void homepageButtonsByKeyboard();
     void commandLine_data();
     void commandLine();
     void commandLineImportsAKeyFile();
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void sideBarByKeyboard();
     void sideBarShortcuts_data();
     void sideBarShortcuts();
+    void shortcutTakesTheFocusAlong_data();
+    void shortcutTakesTheFocusAlong();
     void tabPassesOverTheCoveredAreas();
     void homepageWindowStaysInFrontAndComesToFront();
     void browserComesAfterTheMainWindowIsOnTheScreen();
@@ -442,6 +445,28 @@ void TestFrmMain::homepageWindow()
 
 // Started with arguments: what stays open, what is asked, and whether the first activation fills
 // the lists.
+// The three buttons of the homepage window are reached by Tab, in their order, and pressed with
+// the space bar.
+void TestFrmMain::homepageButtonsByKeyboard()
+{
+    m_info->show();
+    m_info->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_info));
+    auto* back = m_info->findChild<QToolButton*>("tbbtnBack");
+    QStringList walk;
+    for (QWidget* w : tabWalk(m_info->findChild<QWidget*>("pInfo"), back))
+        walk << controlName(w);
+    QCOMPARE(walk, (QStringList{"tbbtnBack", "tbbtnforward", "tbbtnhome"}));
+
+    WebBrowserControl* browser = m_info->browser();
+    browser->navigate(QUrl(QStringLiteral("about:blank")));
+    QTRY_COMPARE(browser->requestedUrl(), QUrl(QStringLiteral("about:blank")));
+    auto* home = m_info->findChild<QToolButton*>("tbbtnhome");
+    home->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(home, Qt::Key_Space);
+    QTRY_COMPARE(browser->requestedUrl().host(), QStringLiteral("www.example.org"));
+}
+
 void TestFrmMain::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -678,6 +703,51 @@ void TestFrmMain::sideBarShortcuts()
     QCOMPARE(item->toolTip(), hint);
 }
 
+// A shortcut that hides the area holding the focus hands the focus to the item it chose (Qt would
+// hand it to the first side-bar item, whatever was chosen); a key window closed gives it back there.
+void TestFrmMain::shortcutTakesTheFocusAlong_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("export to answer") << 0 << 1;
+    QTest::newRow("answer to news") << 1 << 3;
+    QTest::newRow("news to keys") << 3 << 2;
+}
+
+void TestFrmMain::shortcutTakesTheFocusAlong()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    m_main->show();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    m_main->SBarItemClick(from);
+    QWidget* control = nullptr;
+    for (QWidget* w : m_main->workAreas().value(from == 3 ? 2 : from)->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(m_main) && w->isEnabled()) {
+            control = w;
+            break;
+        }
+    }
+    QVERIFY(control);
+    control->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (m_stamm->isVisible()) {
+            m_stamm->close();
+            closer.stop();
+        }
+    });
+    if (to == 2)
+        closer.start(20);
+    QTest::keyClick(control, Qt::Key(Qt::Key_1 + to), Qt::ControlModifier);
+    QTRY_VERIFY(!m_stamm->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), m_main->SBar->item(to));
+    QVERIFY(m_main->SBar->item(to)->hasFocus());
+}
+
 // At start the picture covers the work areas, which are there all the same: Tab goes round the
 // side bar and does not wander into controls the user cannot see.
 void TestFrmMain::tabPassesOverTheCoveredAreas()
@@ -816,7 +886,7 @@ void TestFrmMain::commandLineRefusesWhatIsNoFile()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Started as main() starts the application: the homepage window's browser sets up OpenGL.
     TolvaneApplication app(argc, argv);
     TestFrmMain test;
     return QTest::qExec(&test, argc, argv);

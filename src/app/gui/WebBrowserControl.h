@@ -7,14 +7,26 @@
 
 namespace tolvane {
 
-// The homepage window's embedded browser: navigate, back and forward, nothing more. Each platform
-// has its own implementation file: Qt WebEngine on Linux; on Windows, where MinGW cannot build
-// WebEngine, a plain page that names the address until the system's WebBrowser control is hosted.
+class BrowserEngine;
+
+// The homepage window's embedded browser: navigate, back and forward, nothing more. On Linux it
+// is Qt WebEngine from the homepage module (libtolvane_homepage.so), which is loaded only when
+// this control is created, beside the executable or from a system install's private folder;
+// without a loadable module it is the plain page (PlainBrowser) with a notice that says so. On
+// Windows, where MinGW cannot build WebEngine, it is the plain page until the system's WebBrowser
+// control is hosted.
 class WebBrowserControl : public QWidget {
     Q_OBJECT
 public:
     explicit WebBrowserControl(QWidget* parent = nullptr);
+    // The browser from the homepage module at modulePath, or the plain page with the notice.
+    WebBrowserControl(const QString& modulePath, QWidget* parent);
     ~WebBrowserControl() override;
+
+    // The file name of the homepage module; empty where there is none (Windows).
+    static QString moduleFileName();
+    // The notice of the plain page that stands in for a module that cannot be loaded.
+    static QString moduleMissingNotice();
 
     void navigate(const QUrl& url);
     // Without history, back and forward do nothing.
@@ -24,8 +36,9 @@ public:
     QUrl requestedUrl() const;
 
 private:
-    struct Engine;
-    std::unique_ptr<Engine> m_engine;
+    void setEngine(std::unique_ptr<BrowserEngine> engine);
+
+    std::unique_ptr<BrowserEngine> m_engine;
 };
 
 } // namespace tolvane
