@@ -84,6 +84,11 @@ for need in tolvane.exe tolvane-cli.exe Ostrandcore.dll platforms/qwindows.dll l
     Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll; do
     [ -f "$work/zip/Tolvane/$need" ] || fail "the portable folder lacks $need"
 done
+# tolvane.exe is a Windows program (started from the Start menu or a file type, it must open no
+# console window); tolvane-cli.exe is a console program.
+subsystem() { "$objdump" -p "$work/zip/Tolvane/$1" | sed -n 's/^Subsystem[[:space:]]*[0-9a-f]*[[:space:]]*//p'; }
+[ "$(subsystem tolvane.exe)" = "(Windows GUI)" ] || fail "tolvane.exe is no Windows GUI program: $(subsystem tolvane.exe)"
+[ "$(subsystem tolvane-cli.exe)" = "(Windows CUI)" ] || fail "tolvane-cli.exe is no console program: $(subsystem tolvane-cli.exe)"
 # What only the build and its tests use stays out.
 files "$work/zip" | grep -iE '(^|/)(tst_|Qt6Test|openssl\.exe|bsdtar\.exe|libfake_|profile_writer|tolvane-make-icon|ostrand-|qoffscreen|qminimal)' \
     >"$work/extra" && fail "test material in the package: $(tr '\n' ' ' <"$work/extra")"
