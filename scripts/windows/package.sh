@@ -53,7 +53,7 @@ objdump=${strip%strip}objdump
 # own, which build.sh has checked). Tests, their tools and stand-ins stay out.
 roots=(tolvane.exe tolvane-cli.exe Ostrandcore.dll platforms/qwindows.dll)
 for style in "$bin"/styles/*.dll; do
-  [ -e "$style" ] && roots+=("styles/${style##*/}")
+  if [ -e "$style" ]; then roots+=("styles/${style##*/}"); fi
 done
 declare -A take=()
 queue=("${roots[@]}")
@@ -72,7 +72,7 @@ done
 mkdir -p "$out"
 out=$(realpath "$out")
 stage=$out/stage
-[ -n "$stage" ] && rm -rf "$stage"
+rm -rf "$stage"
 mkdir -p "$stage/Tolvane"
 for file in "${!take[@]}"; do
   mkdir -p "$(dirname "$stage/Tolvane/$file")"
