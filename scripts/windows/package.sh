@@ -27,7 +27,7 @@ while [ "$#" -gt 0 ]; do
     --from) from=(--from "$2"); shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --no-wine) wine_check=0; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "package.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
