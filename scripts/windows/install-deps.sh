@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that cross-building Tolvane for Windows and testing it under Wine need:
-# the MinGW-w64 toolchain (posix threads, for std::thread), Wine, and the MSI tools.
+# the MinGW-w64 toolchain (posix threads, for std::thread), Wine, and the MSI tools with what
+# package.sh checks the packages with (zip, unzip, python3, openssl).
 # Safe to run again: only missing packages are installed.
 #
 #   --sources   also enable the deb-src entries of the configured Debian sources and fetch the
@@ -22,7 +23,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   libz-mingw-w64-dev
   wine64 wine
-  wixl msitools
+  wixl msitools zip unzip python3 openssl
   libsimpleini-dev
 )
 if [ "$with_sources" -eq 1 ]; then
