@@ -1,5 +1,9 @@
 #include "EntryName.h"
 
+#include "FileIo.h"
+
+#include <archive_entry.h>
+
 namespace ostrand {
 
 namespace {
@@ -107,6 +111,15 @@ std::string entryNameAsUtf8(const std::string& raw)
         appendUtf8(out, c < 0x80 ? char32_t(c) : kCp437[c - 0x80]);
     }
     return out;
+#endif
+}
+
+void setEntryPath(archive_entry* entry, const std::string& path)
+{
+#ifdef _WIN32
+    archive_entry_copy_pathname_w(entry, io::wide(path).c_str());
+#else
+    archive_entry_copy_pathname(entry, path.c_str());
 #endif
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct archive_entry;
+
 namespace ostrand {
 
 enum class EntryNameCheck {
@@ -19,6 +21,11 @@ EntryNameCheck normalizeEntryName(const std::string& raw, std::string& relative)
 // write them. A name that is valid UTF-8 already (as Info-ZIP writes them on Unix) is kept; any other
 // is decoded from code page 437.
 std::string entryNameAsUtf8(const std::string& raw);
+
+// Sets an entry's path name (in the archive Pack writes, or on disk for UnPack) from UTF-8.
+// libarchive takes narrow names in the thread's locale, which is UTF-8 outside Windows
+// (Exports.cpp) but never on Windows, where it gets UTF-16.
+void setEntryPath(archive_entry* entry, const std::string& path);
 
 bool isValidUtf8(const std::string& s);
 // s with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD, for messages.

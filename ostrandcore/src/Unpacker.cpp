@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -144,11 +143,9 @@ public:
 
     std::string prepare()
     {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        std::string existing = io::isAbsolute(m_display) ? m_display : fs::absolute(m_display, ec).string();
-        if (ec)
-            return msg::outputDirNotCreatable(m_display, ec.value());
+        std::string existing;
+        if (int rc = io::absolute(m_display, existing))
+            return msg::outputDirNotCreatable(m_display, rc);
 
         // The names below the deepest folder that exists already.
         std::vector<std::string> missing;
@@ -167,9 +164,8 @@ public:
         if (!info.isDirectory)
             return missing.empty() ? msg::outputDirNotDirectory(m_display)
                                    : msg::outputDirNotCreatable(m_display, ENOTDIR);
-        m_path = fs::canonical(fs::path(existing), ec).string();
-        if (ec)
-            return msg::outputDirNotCreatable(m_display, ec.value());
+        if (int rc = io::resolve(existing, m_path))
+            return msg::outputDirNotCreatable(m_display, rc);
 
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
             if (*it == ".")
@@ -209,24 +205,26 @@ public:
     ~Extraction()
     {
         if (!m_staging.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::path(m_staging), ec);
+            m_stagingHolder.close();
+            io::removeTree(m_staging);
         }
     }
 
     std::string run(archive* in)
     {
         // Everything lands in a staging folder first, and only a complete extraction is moved into
-        // place, so that a failure half way leaves nothing behind.
-        m_staging = io::join(m_output.path(), temp::stagingName());
-        if (int rc = io::makeDirectory(m_staging, 0700)) {
+        // place, so that a failure half way leaves nothing behind. Held until it is gone; a run
+        // that claimed the fresh folder for a dead one's (possible on Windows, see
+        // io::makeHeldDirectory) leaves it to that run and takes another name.
+        int rc = EEXIST;
+        for (int attempt = 0; rc == EEXIST && attempt < 3; ++attempt) {
+            m_staging = io::join(m_output.path(), temp::stagingName());
+            rc = io::makeHeldDirectory(m_staging, m_stagingHolder);
+        }
+        if (rc != 0) {
             m_staging.clear();
             return msg::outputNotWritable(m_output.display(), rc);
         }
-        // Held until the staging folder is gone; without lock support the process id in its name
-        // still protects it.
-        if (io::openForLock(m_staging, m_stagingLock) == 0)
-            io::lockExclusive(m_stagingLock);
 
         std::unique_ptr<archive, WriteDeleter> disk(archive_write_disk_new());
         if (!disk || archive_write_disk_set_options(disk.get(),
@@ -334,7 +332,7 @@ private:
         const std::string finalPath = io::join(m_output.display(), relative);
         const bool sizeKnown = archive_entry_size_is_set(entry);
         const std::int64_t declared = archive_entry_size(entry);
-        archive_entry_copy_pathname(entry, io::join(m_staging, relative).c_str());
+        setEntryPath(entry, io::join(m_staging, relative));
         // Ordinary permissions, whatever the archive says; the user's umask applies on top.
         archive_entry_set_perm(entry, directory ? 0755 : ((archive_entry_perm(entry) & 0111) ? 0755 : 0644));
         archive_entry_set_uid(entry, 0);
@@ -375,18 +373,21 @@ private:
 
     std::string moveIntoPlace()
     {
-        namespace fs = std::filesystem;
+        std::vector<io::DirEntry> entries;
+        if (int rc = io::listDirectory(m_staging, entries))
+            return msg::outputNotWritable(m_output.display(), rc);
         std::vector<std::string> names;
-        std::error_code ec;
-        for (fs::directory_iterator it(fs::path(m_staging), ec); !ec && it != fs::directory_iterator();
-             it.increment(ec))
-            names.push_back(it->path().filename().string());
-        if (ec)
-            return msg::outputNotWritable(m_output.display(), ec.value());
+        for (const io::DirEntry& entry : entries)
+            if (!io::isHolderName(m_staging, entry.name))
+                names.push_back(entry.name);
 
         for (const auto& name : names) {
-            if (fs::exists(fs::symlink_status(fs::path(io::join(m_output.path(), name)), ec)))
+            io::DirEntry::Type type;
+            const int rc = io::typeOf(io::join(m_output.path(), name), type);
+            if (rc == 0)
                 return msg::outputExists(m_output.display(), name);
+            if (rc != ENOENT)
+                return msg::outputNotWritable(io::join(m_output.display(), name), rc);
         }
         std::vector<std::string> moved;
         for (const auto& name : names) {
@@ -399,7 +400,8 @@ private:
             }
             moved.push_back(name);
         }
-        io::removeDirectory(m_staging);
+        m_stagingHolder.close();
+        io::removeTree(m_staging);
         m_staging.clear();
         return {};
     }
@@ -410,7 +412,7 @@ private:
     std::int64_t m_yielded = 0;
     const DecryptingReader* m_reader = nullptr;
     std::string m_staging;
-    io::File m_stagingLock;
+    io::File m_stagingHolder;
     std::map<std::string, bool> m_seen; // name -> is a folder
 };
 
