@@ -99,10 +99,6 @@ std::string withReplacementCharacters(const std::string& s)
 
 std::string entryNameAsUtf8(const std::string& raw)
 {
-#ifdef _WIN32
-    // There libarchive hands names over in the ANSI code page already.
-    return raw;
-#else
     if (isValidUtf8(raw))
         return raw;
     std::string out;
@@ -111,7 +107,6 @@ std::string entryNameAsUtf8(const std::string& raw)
         appendUtf8(out, c < 0x80 ? char32_t(c) : kCp437[c - 0x80]);
     }
     return out;
-#endif
 }
 
 void setEntryPath(archive_entry* entry, const std::string& path)

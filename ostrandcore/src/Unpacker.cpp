@@ -195,10 +195,18 @@ private:
     std::vector<std::string> m_created;
 };
 
+// An entry as the central directory names it, in the order libarchive's seekable reader yields
+// the entries: by the offset of their local headers.
+struct EntryRecord {
+    std::uint64_t offset = 0;
+    std::string name; // UTF-8
+    std::uint64_t size = 0;
+};
+
 class Extraction {
 public:
-    Extraction(std::string archivePath, OutputFolder& output, std::int64_t entries)
-        : m_archivePath(std::move(archivePath)), m_output(output), m_expected(entries)
+    Extraction(std::string archivePath, OutputFolder& output, std::vector<EntryRecord> records)
+        : m_archivePath(std::move(archivePath)), m_output(output), m_records(std::move(records))
     {
     }
 
@@ -238,20 +246,25 @@ public:
             int r = archive_read_next_header(in, &entry);
             if (r == ARCHIVE_EOF)
                 break;
-            if (r == ARCHIVE_WARN && entry) {
-                // Local and central headers disagree, or a name does not convert.
-                const char* name = archive_entry_pathname(entry);
-                return msg::entryHeaderCorrupt(m_archivePath, entryNameAsUtf8(name ? name : ""));
-            }
-            if (r != ARCHIVE_OK)
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
                 return readFailure();
+            // The reader yields no more entries than the directory has, but one it drops (two
+            // records of one local header, for example) would shift the names: the size in the
+            // directory checks that the record is this entry's.
+            if (m_yielded == static_cast<std::int64_t>(m_records.size()))
+                return msg::archiveDamaged(m_archivePath);
+            const EntryRecord& record = m_records[static_cast<std::size_t>(m_yielded)];
             ++m_yielded;
-            if (std::string text = extractEntry(in, disk.get(), entry); !text.empty())
+            // Local and central headers disagree.
+            if (r == ARCHIVE_WARN || (archive_entry_size_is_set(entry) &&
+                                      static_cast<std::uint64_t>(archive_entry_size(entry)) != record.size))
+                return msg::entryHeaderCorrupt(m_archivePath, record.name);
+            if (std::string text = extractEntry(in, disk.get(), entry, record.name); !text.empty())
                 return text;
         }
         // The reader silently yields nothing from a directory it cannot follow.
-        if (m_yielded != m_expected)
-            return msg::archiveIncomplete(m_archivePath, m_expected, m_yielded);
+        if (m_yielded != static_cast<std::int64_t>(m_records.size()))
+            return msg::archiveIncomplete(m_archivePath, static_cast<long long>(m_records.size()), m_yielded);
         if (archive_write_close(disk.get()) != ARCHIVE_OK)
             return writeFailure(disk.get(), m_output.display());
         return moveIntoPlace();
@@ -317,10 +330,11 @@ private:
         return {};
     }
 
-    std::string extractEntry(archive* in, archive* disk, archive_entry* entry)
+    // raw: the entry's name as the central directory has it, in UTF-8. libarchive's own idea of
+    // the name is not used: on Windows it depends on the C runtime's locale, which the host
+    // application sets, and it drops the raw bytes of names without the UTF-8 flag.
+    std::string extractEntry(archive* in, archive* disk, archive_entry* entry, const std::string& raw)
     {
-        const char* rawName = archive_entry_pathname(entry);
-        const std::string raw = entryNameAsUtf8(rawName ? rawName : "");
         std::string relative;
         bool skip = false;
         if (std::string text = check(entry, raw, relative, skip); !text.empty())
@@ -408,7 +422,7 @@ private:
 
     std::string m_archivePath;
     OutputFolder& m_output;
-    const std::int64_t m_expected;
+    const std::vector<EntryRecord> m_records;
     std::int64_t m_yielded = 0;
     const DecryptingReader* m_reader = nullptr;
     std::string m_staging;
@@ -452,6 +466,7 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
     // Valid padding alone is no proof of the right key (one wrong key in 256 gives it); a ZIP end
     // record in the decrypted content is. From there on every failure is damage to the archive.
     ZipDirectory directory;
+    std::vector<EntryRecord> records;
     const auto scanned = directory.scan(
         reader.size(),
         [&](std::int64_t offset, void* buffer, std::size_t n) { return reader.readAt(offset, buffer, n); },
@@ -459,6 +474,7 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
             if (entry.utf8Flag && !isValidUtf8(entry.rawName))
                 return msg::entryNameInvalid(archivePath, withReplacementCharacters(entry.rawName));
             const std::string name = entry.utf8Flag ? entry.rawName : entryNameAsUtf8(entry.rawName);
+            records.push_back({entry.localHeaderOffset, name, entry.size});
             // Only archives made on Unix carry file types.
             if (entry.system == 3 && ((entry.external >> 16) & AE_IFMT) != 0)
                 if (std::string text = typeRefusal(archivePath, name, (entry.external >> 16) & AE_IFMT);
@@ -510,7 +526,9 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
     if (!in)
         return {};
     {
-        Extraction extraction(archivePath, output, directory.found);
+        std::stable_sort(records.begin(), records.end(),
+                         [](const EntryRecord& a, const EntryRecord& b) { return a.offset < b.offset; });
+        Extraction extraction(archivePath, output, std::move(records));
         extraction.setReader(&reader);
         text = extraction.run(in.get());
     }
