@@ -86,11 +86,14 @@ private:
     }
 
     // A folder met again below itself, through a link, by its identity: that also holds for
-    // junctions and for other spellings of a path, where comparing paths would not.
+    // junctions and for other spellings of a path, where comparing paths would not. Some network
+    // drives give no identity (all zero): such a folder is not compared, and a loop through it
+    // ends at the longest path the system takes.
     bool addChildren(const std::string& dir, const std::string& name, const io::FileId& id,
                      std::vector<io::FileId>& ancestors)
     {
-        if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end())
+        const bool known = id != io::FileId{};
+        if (known && std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end())
             return fail(msg::directoryLoop(dir));
 
         std::vector<io::DirEntry> entries;
@@ -104,11 +107,13 @@ private:
         }
         std::sort(children.begin(), children.end());
 
-        ancestors.push_back(id);
+        if (known)
+            ancestors.push_back(id);
         for (const auto& child : children)
             if (!add(io::join(dir, child), name + "/" + child, ancestors))
                 return false;
-        ancestors.pop_back();
+        if (known)
+            ancestors.pop_back();
         return true;
     }
 };
