@@ -94,6 +94,12 @@ std::vector<unsigned char> encrypt(const std::uint8_t* data, std::size_t size)
     return out;
 }
 
+std::string utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 bool isUtf8(const std::string& s)
 {
     for (std::size_t i = 0; i < s.size();) {
@@ -151,7 +157,10 @@ std::string ostrandFuzzUnpack(const std::uint8_t* data, std::size_t size)
             std::abort();
     }
 
-    const char* r = UnPack(archive.string().c_str(), out.string().c_str(), kPassPhrase);
+    // Paths cross the library boundary in UTF-8 on every platform.
+    const std::string archiveText = utf8(archive);
+    const std::string outText = utf8(out);
+    const char* r = UnPack(archiveText.c_str(), outText.c_str(), kPassPhrase);
     if (!r)
         violated("UnPack returned null", "");
     const std::string result = r;
@@ -162,7 +171,7 @@ std::string ostrandFuzzUnpack(const std::uint8_t* data, std::size_t size)
 
     std::vector<std::string> names = namesIn(workDir());
     if (!result.empty()) {
-        if (result.find(archive.string()) == std::string::npos && result.find(out.string()) == std::string::npos &&
+        if (result.find(archiveText) == std::string::npos && result.find(outText) == std::string::npos &&
             result.find("Arbeitsspeicher") == std::string::npos)
             violated("the text names neither the archive nor the output folder", result);
         if (names != std::vector<std::string>{"archiv.zip.3des"})

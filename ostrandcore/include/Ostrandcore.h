@@ -8,8 +8,9 @@
 // encrypts, so the standard tools open it. UnPack opens such a file and extracts it into outputDir.
 //
 // Both return a NUL-terminated text owned by the library and valid until the next call on the same
-// thread: empty on success, a German error text otherwise. Strings are in the ANSI code page on
-// Windows and UTF-8 elsewhere. archiveName is unused and may be null.
+// thread: empty on success, a German error text otherwise. Paths and texts are UTF-8 on every
+// platform; on Windows a path that is not valid UTF-8 is taken as the ANSI code page, for callers
+// that still pass that. The pass phrase is taken as its bytes. archiveName is unused and may be null.
 
 #if defined(_WIN32)
 #if defined(_M_IX86) || defined(__i386__)

@@ -1,5 +1,9 @@
 #include "EntryName.h"
 
+#include "FileIo.h"
+
+#include <archive_entry.h>
+
 namespace ostrand {
 
 namespace {
@@ -67,6 +71,51 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
+bool equalsIgnoringAsciiCase(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        char c = a[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != b[i])
+            return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+// Windows' device names, which name the device in every folder and with any extension. The
+// superscript digits (UTF-8) count as digits there too.
+bool isDeviceName(const std::string& part)
+{
+    // "nul.txt" and "CON .csv" are the devices: what counts ends at the first dot, without the
+    // spaces before it.
+    std::string base = part.substr(0, part.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    for (const char* name : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (equalsIgnoringAsciiCase(base, name))
+            return true;
+    for (const char* prefix : {"COM", "LPT"}) {
+        if (base.size() < 4 || !equalsIgnoringAsciiCase(base.substr(0, 3), prefix))
+            continue;
+        const std::string digit = base.substr(3);
+        if ((digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+            digit == "\xC2\xB2" || digit == "\xC2\xB3")
+            return true;
+    }
+    return false;
+}
+
+// A name that Windows would not take as the file of that name: a device, a name whose trailing
+// dots and spaces Windows drops (so that "a." lands on "a"), or an alternate data stream of
+// another file ("a:b"), or a drive.
+bool meansSomethingElseOnWindows(const std::string& part)
+{
+    return isDeviceName(part) || part.back() == '.' || part.back() == ' ' ||
+           part.find(':') != std::string::npos;
+}
+
 } // namespace
 
 bool isValidUtf8(const std::string& s)
@@ -95,10 +144,6 @@ std::string withReplacementCharacters(const std::string& s)
 
 std::string entryNameAsUtf8(const std::string& raw)
 {
-#ifdef _WIN32
-    // There libarchive hands names over in the ANSI code page already.
-    return raw;
-#else
     if (isValidUtf8(raw))
         return raw;
     std::string out;
@@ -107,6 +152,14 @@ std::string entryNameAsUtf8(const std::string& raw)
         appendUtf8(out, c < 0x80 ? char32_t(c) : kCp437[c - 0x80]);
     }
     return out;
+}
+
+void setEntryPath(archive_entry* entry, const std::string& path)
+{
+#ifdef _WIN32
+    archive_entry_copy_pathname_w(entry, io::wide(path).c_str());
+#else
+    archive_entry_copy_pathname(entry, path.c_str());
 #endif
 }
 
@@ -132,13 +185,8 @@ EntryNameCheck normalizeEntryName(const std::string& raw, std::string& relative)
         pos = end + 1;
         if (part.empty() || part == ".")
             continue;
-        if (part == "..")
+        if (part == ".." || meansSomethingElseOnWindows(part))
             return EntryNameCheck::Outside;
-#ifdef _WIN32
-        // A colon names an alternate data stream or a drive there.
-        if (part.find(':') != std::string::npos)
-            return EntryNameCheck::Outside;
-#endif
         if (!relative.empty())
             relative += '/';
         relative += part;

@@ -1,5 +1,6 @@
 #include "Ostrandcore.h"
 
+#include "FileIo.h"
 #include "Messages.h"
 #include "Packer.h"
 #include "Unpacker.h"
@@ -56,6 +57,13 @@ std::string text(const char* s)
     return s ? std::string(s) : std::string();
 }
 
+// Paths are UTF-8 on every platform; on Windows one in the ANSI code page is converted
+// (io::fromCaller). A pass phrase is bytes, whatever they encode.
+std::string path(const char* s)
+{
+    return ostrand::io::fromCaller(text(s));
+}
+
 // No exception may cross the C boundary.
 template <typename F> const char* guarded(std::string& result, F&& work)
 {
@@ -81,7 +89,7 @@ OSTRAND_EXPORT const char* OSTRAND_CALL Pack(const char* /*archiveName*/, const 
 {
     thread_local std::string result;
     return guarded(result,
-                   [&] { return ostrand::pack(text(fileList), text(archiveBase), text(passPhrase)); });
+                   [&] { return ostrand::pack(path(fileList), path(archiveBase), text(passPhrase)); });
 }
 
 OSTRAND_EXPORT const char* OSTRAND_CALL UnPack(const char* archivePath, const char* outputDir,
@@ -89,6 +97,6 @@ OSTRAND_EXPORT const char* OSTRAND_CALL UnPack(const char* archivePath, const ch
 {
     thread_local std::string result;
     return guarded(result,
-                   [&] { return ostrand::unpack(text(archivePath), text(outputDir), text(passPhrase)); });
+                   [&] { return ostrand::unpack(path(archivePath), path(outputDir), text(passPhrase)); });
 }
 }

@@ -1,6 +1,7 @@
 #include "Packer.h"
 
 #include "EncryptingWriter.h"
+#include "EntryName.h"
 #include "FileIo.h"
 #include "Messages.h"
 #include "PassPhrase.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <vector>
@@ -57,7 +57,7 @@ public:
         std::string name = io::fileNameOf(path);
         if (name.empty() || name == "." || name == "..")
             return fail(msg::invalidInputPath(path));
-        std::vector<std::string> ancestors;
+        std::vector<io::FileId> ancestors;
         return add(path, name, ancestors);
     }
 
@@ -70,7 +70,7 @@ private:
         return false;
     }
 
-    bool add(const std::string& path, const std::string& name, std::vector<std::string>& ancestors)
+    bool add(const std::string& path, const std::string& name, std::vector<io::FileId>& ancestors)
     {
         io::FileInfo info;
         if (int rc = io::stat(path, info))
@@ -82,32 +82,38 @@ private:
         if (!m_names.insert(name).second)
             return fail(msg::duplicateName(name, path));
         items.push_back({path, name, info.isDirectory});
-        return info.isDirectory ? addChildren(path, name, ancestors) : true;
+        return info.isDirectory ? addChildren(path, name, info.id, ancestors) : true;
     }
 
-    bool addChildren(const std::string& dir, const std::string& name, std::vector<std::string>& ancestors)
+    // A folder met again below itself, through a link, by its identity: that also holds for
+    // junctions and for other spellings of a path, where comparing paths would not. Some network
+    // drives give no identity (all zero): such a folder is not compared, and a loop through it
+    // ends at the longest path the system takes.
+    bool addChildren(const std::string& dir, const std::string& name, const io::FileId& id,
+                     std::vector<io::FileId>& ancestors)
     {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const std::string canonical = fs::canonical(fs::path(dir), ec).string();
-        if (ec)
-            return fail(msg::directoryUnreadable(dir, ec.value()));
-        if (std::find(ancestors.begin(), ancestors.end(), canonical) != ancestors.end())
+        const bool known = id != io::FileId{};
+        if (known && std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end())
             return fail(msg::directoryLoop(dir));
 
+        std::vector<io::DirEntry> entries;
+        if (int rc = io::listDirectory(dir, entries))
+            return fail(msg::directoryUnreadable(dir, rc));
         std::vector<std::string> children;
-        fs::directory_iterator it(fs::path(dir), ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
-            children.push_back(it->path().filename().string());
-        if (ec)
-            return fail(msg::directoryUnreadable(dir, ec.value()));
+        for (const io::DirEntry& entry : entries) {
+            if (!entry.decodable)
+                return fail(msg::nameNotStorable(io::join(dir, entry.name)));
+            children.push_back(entry.name);
+        }
         std::sort(children.begin(), children.end());
 
-        ancestors.push_back(canonical);
+        if (known)
+            ancestors.push_back(id);
         for (const auto& child : children)
             if (!add(io::join(dir, child), name + "/" + child, ancestors))
                 return false;
-        ancestors.pop_back();
+        if (known)
+            ancestors.pop_back();
         return true;
     }
 };
@@ -179,10 +185,8 @@ public:
     {
         if (int rc = io::createNew(m_temp, m_out))
             return msg::archiveNotWritable(m_target, rc);
+        // Held from here on (see Temporaries.h), so that no other run takes it for a dead one's.
         m_created = true;
-        // Tells later runs that this temporary is in use. Without lock support the process id in
-        // its name still protects it.
-        io::lockExclusive(m_out);
         m_writer = std::make_unique<EncryptingWriter>(m_out);
         if (!m_writer->start(passPhrase))
             return writeFailure();
@@ -209,9 +213,7 @@ public:
             return writeFailure();
         if (!m_writer->finish())
             return writeFailure();
-        if (int rc = m_out.close())
-            return msg::archiveNotWritable(m_target, rc);
-        if (int rc = io::renameReplacing(m_temp, m_target))
+        if (int rc = io::renameAndClose(m_out, m_temp, m_target))
             return msg::archiveNotWritable(m_target, rc);
         m_done = true;
         return {};
@@ -238,7 +240,7 @@ private:
         io::FileInfo info;
         io::stat(item.source, info);
         std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
-        archive_entry_copy_pathname(entry.get(), (item.name + "/").c_str());
+        setEntryPath(entry.get(), item.name + "/");
         archive_entry_set_filetype(entry.get(), AE_IFDIR);
         archive_entry_set_perm(entry.get(), 0755);
         archive_entry_set_mtime(entry.get(), info.mtime, 0);
@@ -291,7 +293,7 @@ private:
             return msg::internalError("ZIP-Kompression nicht verfügbar");
 
         std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
-        archive_entry_copy_pathname(entry.get(), item.name.c_str());
+        setEntryPath(entry.get(), item.name);
         archive_entry_set_filetype(entry.get(), AE_IFREG);
         archive_entry_set_perm(entry.get(), (info.mode & 0111) ? 0755 : 0644);
         archive_entry_set_mtime(entry.get(), info.mtime, 0);

@@ -3,8 +3,7 @@
 #include "FileIo.h"
 
 #include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 namespace ostrand::temp {
 
@@ -71,28 +70,24 @@ Kind classify(const std::string& name, long& pid)
 
 void removeDead(const std::string& dir, bool stagingOnly)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(dir), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
+    std::vector<io::DirEntry> entries;
+    if (io::listDirectory(dir, entries) != 0)
+        return;
+    for (const io::DirEntry& entry : entries) {
         long pid = 0;
-        const Kind kind = classify(it->path().filename().string(), pid);
-        if (kind == Kind::None || (stagingOnly && kind != Kind::Staging) || pid == io::processId() ||
-            io::processMayBeAlive(pid))
+        const Kind kind = classify(entry.name, pid);
+        if (kind == Kind::None || (stagingOnly && kind != Kind::Staging) || io::processIdKeepsTemporary(pid))
             continue;
-        std::error_code typeError;
-        const fs::file_type type = it->symlink_status(typeError).type();
-        if (typeError || type != (kind == Kind::Staging ? fs::file_type::directory : fs::file_type::regular))
+        // Only what the owner made: a link of that name may lead anywhere.
+        const bool staging = kind == Kind::Staging;
+        if (entry.type != (staging ? io::DirEntry::Type::Directory : io::DirEntry::Type::File))
             continue;
-        const std::string path = it->path().string();
-        io::File lock;
-        if (io::openForLock(path, lock) != 0 || io::lockExclusive(lock) != 0)
+        const std::string path = io::join(dir, entry.name);
+        io::File claim;
+        if (io::claimUnheld(path, staging, claim) != 0)
             continue;
-        std::error_code removeError;
-        if (kind == Kind::Staging)
-            fs::remove_all(it->path(), removeError);
-        else
-            io::removeFile(path);
+        claim.close();
+        io::removeTree(path);
     }
 }
 
@@ -115,20 +110,18 @@ void removeDeadTemporaries(const std::string& dir)
 
 void removeDeadStagingBeside(const std::string& dir)
 {
-    namespace fs = std::filesystem;
     const std::string parent = io::parentOf(dir);
     if (parent == dir)
         return;
     const std::string self = io::fileNameOf(dir);
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(parent), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
+    std::vector<io::DirEntry> entries;
+    if (io::listDirectory(parent, entries) != 0)
+        return;
+    for (const io::DirEntry& entry : entries) {
         // Real folders only: a link may lead anywhere.
-        std::error_code typeError;
-        if (it->symlink_status(typeError).type() != fs::file_type::directory || typeError ||
-            it->path().filename().string() == self)
+        if (entry.type != io::DirEntry::Type::Directory || entry.name == self)
             continue;
-        removeDead(it->path().string(), true);
+        removeDead(io::join(parent, entry.name), true);
     }
 }
 

@@ -11,9 +11,10 @@
 // The names have a fixed length of at most 50 bytes, whatever the archive is called, so that an
 // archive whose own name just fits the folder's name limit can still be written.
 //
-// The owner holds an flock lock on its temporary while it runs. A temporary is removed only when its
-// process id names no running process and its lock can be taken, so a live run of another process,
-// or of another thread of this one, keeps its temporaries.
+// The owner holds its temporary while it runs (io::makeHeldDirectory, io::createNew). A temporary
+// is removed only when another run can claim it, so a live run of another process, or of another
+// thread of this one, keeps its temporaries; on POSIX also only when its process id names no
+// running process (io::processIdKeepsTemporary).
 namespace ostrand::temp {
 
 std::string archiveTempName();

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -144,11 +143,9 @@ public:
 
     std::string prepare()
     {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        std::string existing = io::isAbsolute(m_display) ? m_display : fs::absolute(m_display, ec).string();
-        if (ec)
-            return msg::outputDirNotCreatable(m_display, ec.value());
+        std::string existing;
+        if (int rc = io::absolute(m_display, existing))
+            return msg::outputDirNotCreatable(m_display, rc);
 
         // The names below the deepest folder that exists already.
         std::vector<std::string> missing;
@@ -167,9 +164,8 @@ public:
         if (!info.isDirectory)
             return missing.empty() ? msg::outputDirNotDirectory(m_display)
                                    : msg::outputDirNotCreatable(m_display, ENOTDIR);
-        m_path = fs::canonical(fs::path(existing), ec).string();
-        if (ec)
-            return msg::outputDirNotCreatable(m_display, ec.value());
+        if (int rc = io::resolve(existing, m_path))
+            return msg::outputDirNotCreatable(m_display, rc);
 
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
             if (*it == ".")
@@ -199,34 +195,44 @@ private:
     std::vector<std::string> m_created;
 };
 
+// An entry as the central directory names it, in the order libarchive's seekable reader yields
+// the entries: by the offset of their local headers.
+struct EntryRecord {
+    std::uint64_t offset = 0;
+    std::string name; // UTF-8
+    std::uint64_t size = 0;
+};
+
 class Extraction {
 public:
-    Extraction(std::string archivePath, OutputFolder& output, std::int64_t entries)
-        : m_archivePath(std::move(archivePath)), m_output(output), m_expected(entries)
+    Extraction(std::string archivePath, OutputFolder& output, std::vector<EntryRecord> records)
+        : m_archivePath(std::move(archivePath)), m_output(output), m_records(std::move(records))
     {
     }
 
     ~Extraction()
     {
         if (!m_staging.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::path(m_staging), ec);
+            m_stagingHolder.close();
+            io::removeTree(m_staging);
         }
     }
 
     std::string run(archive* in)
     {
         // Everything lands in a staging folder first, and only a complete extraction is moved into
-        // place, so that a failure half way leaves nothing behind.
-        m_staging = io::join(m_output.path(), temp::stagingName());
-        if (int rc = io::makeDirectory(m_staging, 0700)) {
+        // place, so that a failure half way leaves nothing behind. Held until it is gone; a run
+        // that claimed the fresh folder for a dead one's (possible on Windows, see
+        // io::makeHeldDirectory) leaves it to that run and takes another name.
+        int rc = EEXIST;
+        for (int attempt = 0; rc == EEXIST && attempt < 3; ++attempt) {
+            m_staging = io::join(m_output.path(), temp::stagingName());
+            rc = io::makeHeldDirectory(m_staging, m_stagingHolder);
+        }
+        if (rc != 0) {
             m_staging.clear();
             return msg::outputNotWritable(m_output.display(), rc);
         }
-        // Held until the staging folder is gone; without lock support the process id in its name
-        // still protects it.
-        if (io::openForLock(m_staging, m_stagingLock) == 0)
-            io::lockExclusive(m_stagingLock);
 
         std::unique_ptr<archive, WriteDeleter> disk(archive_write_disk_new());
         if (!disk || archive_write_disk_set_options(disk.get(),
@@ -240,20 +246,25 @@ public:
             int r = archive_read_next_header(in, &entry);
             if (r == ARCHIVE_EOF)
                 break;
-            if (r == ARCHIVE_WARN && entry) {
-                // Local and central headers disagree, or a name does not convert.
-                const char* name = archive_entry_pathname(entry);
-                return msg::entryHeaderCorrupt(m_archivePath, entryNameAsUtf8(name ? name : ""));
-            }
-            if (r != ARCHIVE_OK)
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
                 return readFailure();
+            // The reader yields no more entries than the directory has, but one it drops (two
+            // records of one local header, for example) would shift the names: the size in the
+            // directory checks that the record is this entry's.
+            if (m_yielded == static_cast<std::int64_t>(m_records.size()))
+                return msg::archiveDamaged(m_archivePath);
+            const EntryRecord& record = m_records[static_cast<std::size_t>(m_yielded)];
             ++m_yielded;
-            if (std::string text = extractEntry(in, disk.get(), entry); !text.empty())
+            // Local and central headers disagree.
+            if (r == ARCHIVE_WARN || (archive_entry_size_is_set(entry) &&
+                                      static_cast<std::uint64_t>(archive_entry_size(entry)) != record.size))
+                return msg::entryHeaderCorrupt(m_archivePath, record.name);
+            if (std::string text = extractEntry(in, disk.get(), entry, record.name); !text.empty())
                 return text;
         }
         // The reader silently yields nothing from a directory it cannot follow.
-        if (m_yielded != m_expected)
-            return msg::archiveIncomplete(m_archivePath, m_expected, m_yielded);
+        if (m_yielded != static_cast<std::int64_t>(m_records.size()))
+            return msg::archiveIncomplete(m_archivePath, static_cast<long long>(m_records.size()), m_yielded);
         if (archive_write_close(disk.get()) != ARCHIVE_OK)
             return writeFailure(disk.get(), m_output.display());
         return moveIntoPlace();
@@ -319,10 +330,11 @@ private:
         return {};
     }
 
-    std::string extractEntry(archive* in, archive* disk, archive_entry* entry)
+    // raw: the entry's name as the central directory has it, in UTF-8. libarchive's own idea of
+    // the name is not used: on Windows it depends on the C runtime's locale, which the host
+    // application sets, and it drops the raw bytes of names without the UTF-8 flag.
+    std::string extractEntry(archive* in, archive* disk, archive_entry* entry, const std::string& raw)
     {
-        const char* rawName = archive_entry_pathname(entry);
-        const std::string raw = entryNameAsUtf8(rawName ? rawName : "");
         std::string relative;
         bool skip = false;
         if (std::string text = check(entry, raw, relative, skip); !text.empty())
@@ -334,7 +346,7 @@ private:
         const std::string finalPath = io::join(m_output.display(), relative);
         const bool sizeKnown = archive_entry_size_is_set(entry);
         const std::int64_t declared = archive_entry_size(entry);
-        archive_entry_copy_pathname(entry, io::join(m_staging, relative).c_str());
+        setEntryPath(entry, io::join(m_staging, relative));
         // Ordinary permissions, whatever the archive says; the user's umask applies on top.
         archive_entry_set_perm(entry, directory ? 0755 : ((archive_entry_perm(entry) & 0111) ? 0755 : 0644));
         archive_entry_set_uid(entry, 0);
@@ -375,18 +387,21 @@ private:
 
     std::string moveIntoPlace()
     {
-        namespace fs = std::filesystem;
+        std::vector<io::DirEntry> entries;
+        if (int rc = io::listDirectory(m_staging, entries))
+            return msg::outputNotWritable(m_output.display(), rc);
         std::vector<std::string> names;
-        std::error_code ec;
-        for (fs::directory_iterator it(fs::path(m_staging), ec); !ec && it != fs::directory_iterator();
-             it.increment(ec))
-            names.push_back(it->path().filename().string());
-        if (ec)
-            return msg::outputNotWritable(m_output.display(), ec.value());
+        for (const io::DirEntry& entry : entries)
+            if (!io::isHolderName(m_staging, entry.name))
+                names.push_back(entry.name);
 
         for (const auto& name : names) {
-            if (fs::exists(fs::symlink_status(fs::path(io::join(m_output.path(), name)), ec)))
+            io::DirEntry::Type type;
+            const int rc = io::typeOf(io::join(m_output.path(), name), type);
+            if (rc == 0)
                 return msg::outputExists(m_output.display(), name);
+            if (rc != ENOENT)
+                return msg::outputNotWritable(io::join(m_output.display(), name), rc);
         }
         std::vector<std::string> moved;
         for (const auto& name : names) {
@@ -399,18 +414,19 @@ private:
             }
             moved.push_back(name);
         }
-        io::removeDirectory(m_staging);
+        m_stagingHolder.close();
+        io::removeTree(m_staging);
         m_staging.clear();
         return {};
     }
 
     std::string m_archivePath;
     OutputFolder& m_output;
-    const std::int64_t m_expected;
+    const std::vector<EntryRecord> m_records;
     std::int64_t m_yielded = 0;
     const DecryptingReader* m_reader = nullptr;
     std::string m_staging;
-    io::File m_stagingLock;
+    io::File m_stagingHolder;
     std::map<std::string, bool> m_seen; // name -> is a folder
 };
 
@@ -450,6 +466,7 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
     // Valid padding alone is no proof of the right key (one wrong key in 256 gives it); a ZIP end
     // record in the decrypted content is. From there on every failure is damage to the archive.
     ZipDirectory directory;
+    std::vector<EntryRecord> records;
     const auto scanned = directory.scan(
         reader.size(),
         [&](std::int64_t offset, void* buffer, std::size_t n) { return reader.readAt(offset, buffer, n); },
@@ -457,6 +474,7 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
             if (entry.utf8Flag && !isValidUtf8(entry.rawName))
                 return msg::entryNameInvalid(archivePath, withReplacementCharacters(entry.rawName));
             const std::string name = entry.utf8Flag ? entry.rawName : entryNameAsUtf8(entry.rawName);
+            records.push_back({entry.localHeaderOffset, name, entry.size});
             // Only archives made on Unix carry file types.
             if (entry.system == 3 && ((entry.external >> 16) & AE_IFMT) != 0)
                 if (std::string text = typeRefusal(archivePath, name, (entry.external >> 16) & AE_IFMT);
@@ -508,7 +526,9 @@ std::string unpack(const std::string& archivePath, const std::string& outputDir,
     if (!in)
         return {};
     {
-        Extraction extraction(archivePath, output, directory.found);
+        std::stable_sort(records.begin(), records.end(),
+                         [](const EntryRecord& a, const EntryRecord& b) { return a.offset < b.offset; });
+        Extraction extraction(archivePath, output, std::move(records));
         extraction.setReader(&reader);
         text = extraction.run(in.get());
     }

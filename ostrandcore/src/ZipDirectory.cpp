@@ -33,8 +33,9 @@ bool hasSig(const unsigned char* p, const char* sig)
     return std::memcmp(p, sig, 4) == 0;
 }
 
-// The 64-bit sizes of the Zip64 extra field (id 1), present for each field that is saturated.
-void readZip64Sizes(const std::vector<unsigned char>& extra, ZipDirectory::Entry& entry)
+// The 64-bit sizes and offset of the Zip64 extra field (id 1), present for each field that is
+// saturated, in this order.
+void readZip64Fields(const std::vector<unsigned char>& extra, ZipDirectory::Entry& entry)
 {
     for (std::size_t at = 0; at + 4 <= extra.size();) {
         const std::size_t length = le(&extra[at + 2], 2);
@@ -43,7 +44,7 @@ void readZip64Sizes(const std::vector<unsigned char>& extra, ZipDirectory::Entry
         if (le(&extra[at], 2) == 1) {
             const unsigned char* p = &extra[at + 4];
             std::size_t left = length;
-            for (std::uint64_t* field : {&entry.size, &entry.compressedSize}) {
+            for (std::uint64_t* field : {&entry.size, &entry.compressedSize, &entry.localHeaderOffset}) {
                 if (*field != kSaturated32)
                     continue;
                 if (left < 8)
@@ -159,12 +160,15 @@ ZipDirectory::Result ZipDirectory::scan(std::int64_t size, const ReadAt& read, c
         entry.compressedSize = le(record + 20, 4);
         entry.size = le(record + 24, 4);
         entry.external = static_cast<std::uint32_t>(le(record + 38, 4));
+        entry.localHeaderOffset = le(record + 42, 4);
         const std::size_t extraLength = le(record + 30, 2);
-        if ((entry.size == kSaturated32 || entry.compressedSize == kSaturated32) && extraLength > 0) {
+        if ((entry.size == kSaturated32 || entry.compressedSize == kSaturated32 ||
+             entry.localHeaderOffset == kSaturated32) &&
+            extraLength > 0) {
             extra.resize(extraLength);
             if (!read(pos + static_cast<std::int64_t>(kCentralSize + nameLength), extra.data(), extraLength))
                 return Result::Damaged;
-            readZip64Sizes(extra, entry);
+            readZip64Fields(extra, entry);
         }
         if (std::string text = check(entry); !text.empty()) {
             refusal = std::move(text);

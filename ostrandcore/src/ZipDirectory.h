@@ -30,6 +30,8 @@ struct ZipDirectory {
         std::uint64_t compressedSize = 0;
         std::uint64_t size = 0; // uncompressed, from the Zip64 extra field where the record needs it
         std::uint32_t external = 0;
+        // Where the entry's local header starts, counted from the archive's start (see base).
+        std::uint64_t localHeaderOffset = 0;
     };
 
     std::int64_t promised = 0; // entries the end record announces

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,6 +12,25 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <winioctl.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace ostrandtest {
 
@@ -20,9 +40,9 @@ QString pack(const QStringList& paths, const QString& archiveBase, const QString
     for (const QString& p : paths) {
         if (!list.isEmpty())
             list += ';';
-        list += QFile::encodeName(p);
+        list += p.toUtf8();
     }
-    const QByteArray base = QFile::encodeName(archiveBase);
+    const QByteArray base = archiveBase.toUtf8();
     const QByteArray pass = passPhrase.toUtf8();
     const char* result = Pack(nullptr, list.constData(), base.constData(), pass.constData());
     return QString::fromUtf8(result ? result : "");
@@ -30,8 +50,8 @@ QString pack(const QStringList& paths, const QString& archiveBase, const QString
 
 QString unpack(const QString& archivePath, const QString& outputDir, const QString& passPhrase)
 {
-    const QByteArray archive = QFile::encodeName(archivePath);
-    const QByteArray out = QFile::encodeName(outputDir);
+    const QByteArray archive = archivePath.toUtf8();
+    const QByteArray out = outputDir.toUtf8();
     const QByteArray pass = passPhrase.toUtf8();
     const char* result = UnPack(archive.constData(), out.constData(), pass.constData());
     return QString::fromUtf8(result ? result : "");
@@ -226,6 +246,294 @@ ProcessResult opensslDecrypt(const QString& in, const QString& out, const QStrin
 QString makeZipScript()
 {
     return QStringLiteral(OSTRAND_TEST_SOURCE_DIR "/makezip.py");
+}
+
+namespace {
+
+quint32 crc32(const QByteArray& data)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data)
+        crc = table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void put16(QByteArray& out, quint32 v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(QByteArray& out, quint32 v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+} // namespace
+
+QByteArray storedZip(const QList<ZipItem>& items, bool reversedDirectory)
+{
+    QByteArray zip;
+    QList<QByteArray> records;
+    for (const ZipItem& item : items) {
+        const quint32 flags = item.utf8Flag ? 0x800 : 0;
+        const quint32 crc = crc32(item.data);
+        const auto size = static_cast<quint32>(item.data.size());
+        const auto offset = static_cast<quint32>(zip.size());
+        // Local header: version 2.0, stored, 1980-01-01 00:00.
+        put32(zip, 0x04034b50);
+        put16(zip, 20);
+        put16(zip, flags);
+        put16(zip, 0);
+        put16(zip, 0);
+        put16(zip, 0x21);
+        put32(zip, crc);
+        put32(zip, size);
+        put32(zip, size);
+        put16(zip, static_cast<quint32>(item.name.size()));
+        put16(zip, 0);
+        zip += item.name;
+        zip += item.data;
+
+        // Made on DOS (no Unix file type); the folder attribute for names ending in "/".
+        QByteArray record;
+        put32(record, 0x02014b50);
+        put16(record, 20);
+        put16(record, 20);
+        put16(record, flags);
+        put16(record, 0);
+        put16(record, 0);
+        put16(record, 0x21);
+        put32(record, crc);
+        put32(record, size);
+        put32(record, size);
+        put16(record, static_cast<quint32>(item.name.size()));
+        put16(record, 0);
+        put16(record, 0);
+        put16(record, 0);
+        put16(record, 0);
+        put32(record, item.name.endsWith('/') ? 0x10 : 0x20);
+        put32(record, offset);
+        record += item.name;
+        records += record;
+    }
+    if (reversedDirectory)
+        std::reverse(records.begin(), records.end());
+    const auto directoryOffset = static_cast<quint32>(zip.size());
+    for (const QByteArray& record : records)
+        zip += record;
+    const auto directorySize = static_cast<quint32>(zip.size()) - directoryOffset;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, static_cast<quint32>(items.size()));
+    put16(zip, static_cast<quint32>(items.size()));
+    put32(zip, directorySize);
+    put32(zip, directoryOffset);
+    put16(zip, 0);
+    return zip;
+}
+
+bool writeEncrypted(const QString& path, const QByteArray& plain, const QString& passPhrase)
+{
+    const QByteArray pass = passPhrase.toUtf8();
+    unsigned char salt[8];
+    unsigned char keyAndIv[32];
+    if (RAND_bytes(salt, sizeof salt) != 1 ||
+        PKCS5_PBKDF2_HMAC(pass.constData(), static_cast<int>(pass.size()), salt, sizeof salt, 100000,
+                          EVP_sha256(), sizeof keyAndIv, keyAndIv) != 1)
+        return false;
+    QByteArray out("Salted__");
+    out.append(reinterpret_cast<const char*>(salt), sizeof salt);
+    const qsizetype header = out.size();
+    out.resize(header + plain.size() + 8);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int n = 0;
+    int tail = 0;
+    const bool ok =
+        ctx && EVP_EncryptInit_ex(ctx, EVP_des_ede3_cbc(), nullptr, keyAndIv, keyAndIv + 24) == 1 &&
+        EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data() + header), &n,
+                          reinterpret_cast<const unsigned char*>(plain.constData()),
+                          static_cast<int>(plain.size())) == 1 &&
+        EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data() + header + n), &tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok)
+        return false;
+    out.resize(header + n + tail);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+}
+
+#ifdef Q_OS_WIN
+namespace {
+
+// The Unix path of a Windows path under Wine, empty elsewhere.
+QString unixPath(const QString& path)
+{
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName)
+        return {};
+    char* name = unixName(QDir::toNativeSeparators(path).toStdWString().c_str());
+    const QString result = name ? QString::fromUtf8(name) : QString();
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Runs a Unix program under Wine, which does not see a Unix process end: so it waits until done()
+// says that its work is there (ten seconds at most).
+template <typename Done> void runUnixTool(const QString& program, const QStringList& args, Done&& done)
+{
+    if (!QProcess::startDetached(program, args))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QThread::msleep(20);
+}
+
+} // namespace
+#endif
+
+bool makeDirectoryLink(const QString& target, const QString& link)
+{
+#ifdef Q_OS_WIN
+    const std::wstring to = QDir::toNativeSeparators(target).toStdWString();
+    const std::wstring from = QDir::toNativeSeparators(link).toStdWString();
+    // Without privileges only in developer mode; Wine returns success and makes nothing.
+    if (CreateSymbolicLinkW(from.c_str(), to.c_str(),
+                            SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */) &&
+        QFileInfo(link).isDir())
+        return true;
+    // A junction needs no privilege.
+    if (QDir().mkdir(link)) {
+        const HANDLE h = CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const std::wstring substitute = L"\\??\\" + to;
+        struct {
+            DWORD tag;
+            WORD length;
+            WORD reserved;
+            WORD substituteOffset, substituteLength, printOffset, printLength;
+            WCHAR names[1024];
+        } data{};
+        bool made = false;
+        if (h != INVALID_HANDLE_VALUE && substitute.size() + to.size() + 2 < 1024) {
+            data.tag = IO_REPARSE_TAG_MOUNT_POINT;
+            data.substituteLength = static_cast<WORD>(substitute.size() * sizeof(WCHAR));
+            data.printOffset = static_cast<WORD>(data.substituteLength + sizeof(WCHAR));
+            data.printLength = static_cast<WORD>(to.size() * sizeof(WCHAR));
+            std::memcpy(data.names, substitute.c_str(), data.substituteLength);
+            std::memcpy(reinterpret_cast<char*>(data.names) + data.printOffset, to.c_str(), data.printLength);
+            data.length = static_cast<WORD>(8 + data.printOffset + data.printLength + sizeof(WCHAR));
+            DWORD returned = 0;
+            made = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, &data, data.length + 8, nullptr, 0, &returned,
+                                   nullptr);
+        }
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        if (made)
+            return true;
+        QDir().rmdir(link);
+    }
+    // Wine follows the links of the Unix file system below it.
+    const QString unixTarget = unixPath(target);
+    const QString unixLink = unixPath(link);
+    if (!unixTarget.isEmpty() && !unixLink.isEmpty())
+        runUnixTool(QStringLiteral("/bin/ln"), {QStringLiteral("-s"), unixTarget, unixLink},
+                    [&] { return QFileInfo(link).isDir(); });
+    return QFileInfo(link).isDir();
+#else
+    return QFile::link(target, link);
+#endif
+}
+
+bool removeDirectoryLink(const QString& link)
+{
+#ifdef Q_OS_WIN
+    // A junction or a Windows link is a folder entry; Wine removes neither kind of a Unix link.
+    const std::wstring path = QDir::toNativeSeparators(link).toStdWString();
+    if (RemoveDirectoryW(path.c_str()) || DeleteFileW(path.c_str()))
+        return true;
+    const QString unixLink = unixPath(link);
+    if (!unixLink.isEmpty())
+        runUnixTool(QStringLiteral("/bin/rm"), {QStringLiteral("-f"), unixLink},
+                    [&] { return !QFileInfo(link).exists() && !QFileInfo(link).isSymLink(); });
+    return !QFileInfo::exists(link);
+#else
+    return QFile::remove(link);
+#endif
+}
+
+#ifdef Q_OS_WIN
+namespace {
+bool suspendOrResume(qint64 pid, const char* function)
+{
+    using Call = LONG(NTAPI*)(HANDLE);
+    const auto call = reinterpret_cast<Call>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), function)));
+    const HANDLE process = OpenProcess(PROCESS_SUSPEND_RESUME, FALSE, static_cast<DWORD>(pid));
+    const bool ok = call && process && call(process) >= 0;
+    if (process)
+        CloseHandle(process);
+    return ok;
+}
+} // namespace
+#endif
+
+bool stopProcess(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    return suspendOrResume(pid, "NtSuspendProcess");
+#else
+    return ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0;
+#endif
+}
+
+bool continueProcess(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    return suspendOrResume(pid, "NtResumeProcess");
+#else
+    return ::kill(static_cast<pid_t>(pid), SIGCONT) == 0;
+#endif
+}
+
+HeldFile::HeldFile(const QString& path)
+{
+#ifdef Q_OS_WIN
+    const HANDLE h = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    m_held = h != INVALID_HANDLE_VALUE;
+    m_native = reinterpret_cast<qintptr>(h);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    m_native = fd;
+    m_held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+#endif
+}
+
+HeldFile::~HeldFile()
+{
+#ifdef Q_OS_WIN
+    if (m_native != reinterpret_cast<qintptr>(INVALID_HANDLE_VALUE))
+        CloseHandle(reinterpret_cast<HANDLE>(m_native));
+#else
+    if (m_native >= 0)
+        ::close(static_cast<int>(m_native));
+#endif
 }
 
 } // namespace ostrandtest

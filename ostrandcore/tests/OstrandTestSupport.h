@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,8 @@
 // and the standard tools (openssl, zip, unzip, python3) that the archives must interoperate with.
 namespace ostrandtest {
 
-// Pack and UnPack with Qt strings; the result text as the library returned it.
+// Pack and UnPack with Qt strings, paths in UTF-8 as on every platform; the result text as the
+// library returned it.
 QString pack(const QStringList& paths, const QString& archiveBase, const QString& passPhrase);
 QString unpack(const QString& archivePath, const QString& outputDir, const QString& passPhrase);
 
@@ -64,4 +67,47 @@ ProcessResult opensslDecrypt(const QString& in, const QString& out, const QStrin
 // The helper script that writes ZIP files with Python's zipfile.
 QString makeZipScript();
 
+// An entry of storedZip(): the name as raw bytes, with or without the UTF-8 flag; a name ending
+// in "/" is a folder.
+struct ZipItem {
+    QByteArray name;
+    QByteArray data;
+    bool utf8Flag = false;
+};
+// A ZIP of stored entries, written here rather than by a tool, so that tests of entry names run on
+// every platform, under Wine too. reversedDirectory writes the central directory in the opposite
+// order of the entries' data, as some writers do.
+QByteArray storedZip(const QList<ZipItem>& items, bool reversedDirectory = false);
+// plain encrypted exactly as openssl enc -des-ede3-cbc -pbkdf2 -iter 100000 -md sha256 does it,
+// with the UTF-8 bytes of the pass phrase; false on failure.
+bool writeEncrypted(const QString& path, const QByteArray& plain, const QString& passPhrase);
+
+// Makes link a link to the folder target: a symbolic link, on Windows a symbolic link or a
+// junction, under Wine (whose links are stubs) a Unix link made by /bin/ln. False where none can
+// be made.
+bool makeDirectoryLink(const QString& target, const QString& link);
+// Removes such a link itself (QTemporaryDir cannot, under Wine).
+bool removeDirectoryLink(const QString& link);
+
+// Stops and continues a process (SIGSTOP and SIGCONT; on Windows all its threads).
+bool stopProcess(qint64 pid);
+bool continueProcess(qint64 pid);
+
+// Holds a file the way a live owner of a temporary holds it, from another process or machine:
+// an flock lock, on Windows an open handle that does not share deletion.
+class HeldFile {
+public:
+    explicit HeldFile(const QString& path);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    qintptr m_native = -1;
+    bool m_held = false;
+};
+
 } // namespace ostrandtest
+
+Q_DECLARE_METATYPE(ostrandtest::ZipItem)

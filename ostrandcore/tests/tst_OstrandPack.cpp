@@ -5,6 +5,7 @@
 
 #include "Ostrandcore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -19,15 +20,17 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 using namespace ostrandtest;
@@ -62,7 +65,6 @@ QStringList leftovers(const QString& root, bool archivesToo)
     return found;
 }
 
-#ifdef Q_OS_UNIX
 // The temporaries of Pack and UnPack directly in dir: "NAME.zip.3des.<pid>-<hex>.tmp" files and
 // ".ostrand-<pid>-<hex>.tmp" folders.
 QStringList temporariesIn(const QString& dir)
@@ -72,8 +74,8 @@ QStringList temporariesIn(const QString& dir)
 }
 
 // Waits until dir holds a temporary with data in it: the pack temporary with some bytes, or a staging
-// folder with a file that has some.
-QString waitForTemporaryWithData(const QString& dir, int timeoutMs = 30000)
+// folder with a file that has some (the file named fileName, where given).
+QString waitForTemporaryWithData(const QString& dir, const QString& fileName = {}, int timeoutMs = 30000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -83,15 +85,16 @@ QString waitForTemporaryWithData(const QString& dir, int timeoutMs = 30000)
             if (info.isFile() && info.size() > 0)
                 return name;
             QDirIterator it(info.filePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                if (QFileInfo(it.next()).size() > 0)
+            while (it.hasNext()) {
+                const QFileInfo file(it.next());
+                if (file.size() > 0 && (fileName.isEmpty() || file.fileName() == fileName))
                     return name;
+            }
         }
         QThread::usleep(2000);
     }
     return {};
 }
-#endif
 
 enum class Fault {
     MissingInput,
@@ -143,6 +146,9 @@ private slots:
     void failedPackKeepsExistingArchive();
     void diskFull();
     void targetDirectoryVanishes();
+    void longPaths();
+    void pathsInTheAnsiCodePage();
+    void unstorableFileName();
     void noPlainZipReachesAnyFile();
     void exportsOnlyPackAndUnPack();
     void hugeFileUsesZip64();
@@ -173,6 +179,11 @@ void TestOstrandPack::roundTrip_data()
     QTest::newRow("data across several decryption chunks")
         << QStringList{QStringLiteral("gross.bin:3500000:r"), QStringLiteral("gross.csv:2500000:t"),
                        QStringLiteral("klein.txt:7:t")};
+    // Pack reads 1 MiB and one byte ahead; a longer file is read on after the samples that decide
+    // its compression were taken from its middle and end.
+    QTest::newRow("files at the size of the first read")
+        << QStringList{QStringLiteral("genau.csv:1048576:t"), QStringLiteral("eins mehr.bin:1048577:r")};
+    QTest::newRow("a large file of several MiB") << QStringList{QStringLiteral("export.csv:6291456:t")};
 }
 
 void TestOstrandPack::roundTrip()
@@ -327,6 +338,11 @@ void TestOstrandPack::packFailures()
     QVERIFY(QDir().mkpath(target));
     QStringList list{src + QStringLiteral("/gut.csv")};
     QString pass = kPass;
+    QString link;
+    auto dropLink = qScopeGuard([&] {
+        if (!link.isEmpty())
+            removeDirectoryLink(link);
+    });
 
     switch (fault) {
     case Fault::MissingInput:
@@ -373,7 +389,9 @@ void TestOstrandPack::packFailures()
         break;
     case Fault::DirectoryLoop:
         QVERIFY(QDir().mkpath(src + QStringLiteral("/ordner")));
-        QVERIFY(QFile::link(src + QStringLiteral("/ordner"), src + QStringLiteral("/ordner/schleife")));
+        if (!makeDirectoryLink(src + QStringLiteral("/ordner"), src + QStringLiteral("/ordner/schleife")))
+            QSKIP("no links to folders here");
+        link = src + QStringLiteral("/ordner/schleife");
         list << src + QStringLiteral("/ordner");
         break;
     case Fault::DuplicateNames:
@@ -523,15 +541,20 @@ namespace {
 
 // A run whose temporaries another run must find: a large archive to write or to extract.
 struct LongRun {
-    QString src;      // the large input file
+    QString src;      // the input folder: a small file that is done early, then a large one
     QString archive;  // for unpacking: the archive of src
     QString workDir;  // where the temporaries appear
     QStringList args; // ostrand-bench arguments
+    // The file that an unpacking writes last: once it has data, the other one is done.
+    static inline const QString kLarge = QStringLiteral("gross.bin");
 
     LongRun(const QString& root, bool packing)
     {
-        src = root + QStringLiteral("/quelle/gross.bin");
-        writeFile(src, content(QStringLiteral("gross"), 40000000, 'r'));
+        src = root + QStringLiteral("/quelle");
+        // A file that is finished and closed while the run goes on: on Windows the one being
+        // written cannot be deleted anyway, finished ones could.
+        writeFile(src + QStringLiteral("/a-klein.csv"), content(QStringLiteral("klein"), 5000, 't'));
+        writeFile(src + '/' + kLarge, content(QStringLiteral("gross"), 40000000, 'r'));
         if (packing) {
             workDir = root + QStringLiteral("/ziel");
             QDir().mkpath(workDir);
@@ -557,14 +580,13 @@ struct LongRun {
     bool resultIsComplete() const
     {
         if (args[0] == QLatin1String("unpack"))
-            return readFile(workDir + QStringLiteral("/gross.bin")) == readFile(src);
+            return compareTrees(snapshot(src), snapshot(workDir + QStringLiteral("/quelle"))).isEmpty();
         QTemporaryDir check;
         return unpack(args[1] + QStringLiteral(".zip.3des"), check.path(), kPass).isEmpty() &&
-               readFile(check.filePath(QStringLiteral("gross.bin"))) == readFile(src);
+               compareTrees(snapshot(src), snapshot(check.filePath(QStringLiteral("quelle")))).isEmpty();
     }
 };
 
-#ifdef Q_OS_UNIX
 // A short run of the other kind in the same folder, which must do its own work and leave the folder
 // free of its own temporaries.
 QString otherRunIn(const QString& root, const QString& dir, bool packing)
@@ -576,13 +598,13 @@ QString otherRunIn(const QString& root, const QString& dir, bool packing)
     const QString packed = pack({small}, root + QStringLiteral("/klein"), kPass);
     return packed.isEmpty() ? unpack(root + QStringLiteral("/klein.zip.3des"), dir, kPass) : packed;
 }
-#endif
 
 // The process id of a process that has ended, empty if none could be started.
 QString deadProcessId()
 {
     QProcess gone;
-    gone.start(QStringLiteral("true"), QStringList());
+    // Without arguments the driver only prints its usage.
+    gone.start(QStringLiteral(OSTRAND_BENCH_TOOL), QStringList());
     if (!gone.waitForStarted())
         return {};
     const QString pid = QString::number(gone.processId());
@@ -602,9 +624,6 @@ void TestOstrandPack::killedRunIsCleanedUpByTheNext_data()
 // folder removes it.
 void TestOstrandPack::killedRunIsCleanedUpByTheNext()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("needs SIGKILL");
-#else
     QFETCH(bool, packing);
     QTemporaryDir tmp;
     const LongRun run(tmp.path(), packing);
@@ -612,7 +631,7 @@ void TestOstrandPack::killedRunIsCleanedUpByTheNext()
     child.start(QStringLiteral(OSTRAND_BENCH_TOOL), run.args);
     QVERIFY(child.waitForStarted());
     const qint64 pid = child.processId();
-    const QString temporary = waitForTemporaryWithData(run.workDir);
+    const QString temporary = waitForTemporaryWithData(run.workDir, LongRun::kLarge);
     child.kill();
     QVERIFY(child.waitForFinished());
     QVERIFY2(!temporary.isEmpty(), "the temporary never showed up");
@@ -628,7 +647,6 @@ void TestOstrandPack::killedRunIsCleanedUpByTheNext()
     if (!packing)
         QCOMPARE(QDir(run.workDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("klein.txt")});
-#endif
 }
 
 void TestOstrandPack::liveRunKeepsItsTemporaries_data()
@@ -645,15 +663,12 @@ void TestOstrandPack::liveRunKeepsItsTemporaries_data()
 // stopped process or a thread of the same process.
 void TestOstrandPack::liveRunKeepsItsTemporaries()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("needs SIGSTOP");
-#else
     QFETCH(bool, packing);
     QFETCH(bool, ownProcess);
     QTemporaryDir tmp;
     const LongRun run(tmp.path(), packing);
     QProcess child;
-    pid_t pid = 0;
+    qint64 pid = 0;
     QString threadResult = QStringLiteral("not run");
     std::atomic<bool> threadDone{false};
     std::thread worker;
@@ -665,22 +680,22 @@ void TestOstrandPack::liveRunKeepsItsTemporaries()
     } else {
         child.start(QStringLiteral(OSTRAND_BENCH_TOOL), run.args);
         QVERIFY(child.waitForStarted());
-        pid = static_cast<pid_t>(child.processId());
+        pid = child.processId();
         QVERIFY(pid > 0);
     }
     auto finish = qScopeGuard([&] {
         if (worker.joinable())
             worker.join();
         if (pid > 0 && child.state() != QProcess::NotRunning) {
-            ::kill(pid, SIGCONT);
+            continueProcess(pid);
             child.waitForFinished(60000);
         }
     });
-    const QString temporary = waitForTemporaryWithData(run.workDir);
+    const QString temporary = waitForTemporaryWithData(run.workDir, LongRun::kLarge);
     QVERIFY2(!temporary.isEmpty(), "the temporary never showed up");
     if (!ownProcess) {
         QVERIFY2(child.state() == QProcess::Running, "the run finished before it could be stopped");
-        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QVERIFY(stopProcess(pid));
     }
 
     QCOMPARE(otherRunIn(tmp.path(), run.workDir, packing), QString());
@@ -693,55 +708,66 @@ void TestOstrandPack::liveRunKeepsItsTemporaries()
         worker.join();
         QCOMPARE(threadResult, QString());
     } else {
-        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(continueProcess(pid));
         QVERIFY(child.waitForFinished(60000));
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  child.readAllStandardError().constData());
     }
     QVERIFY(run.resultIsComplete());
     QCOMPARE(temporariesIn(run.workDir), QStringList());
-#endif
 }
 
-// Temporaries of a process that is gone are removed, unless their lock is still held (an owner on
-// another machine sharing the folder); names that only look similar are never touched.
+// Temporaries of a process that is gone are removed, unless they are still held (an owner on
+// another machine sharing the folder); names that only look similar are never touched. On Windows
+// the holding alone decides: there a temporary that names a live process but that nobody holds is
+// a dead run's whose process id Windows has handed out again.
 void TestOstrandPack::onlyDeadOwnersTemporariesAreRemoved()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("needs flock");
-#else
     QFETCH(bool, packing);
     const QString pid = deadProcessId();
     QVERIFY(!pid.isEmpty());
+    const QString livePid = QString::number(QCoreApplication::applicationPid());
 
     QTemporaryDir tmp;
     const QString dir = tmp.filePath(QStringLiteral("ordner"));
     const QString tag = pid + QStringLiteral("-0123456789abcdef.tmp");
-    const QStringList removed{QStringLiteral("alt.zip.3des.") + tag, QStringLiteral(".ostrand-") + tag};
-    const QStringList kept{
-        QStringLiteral("gesperrt.zip.3des.") + tag, // its lock is held
+    const QString liveTag = livePid + QStringLiteral("-00000000000000aa.tmp");
+    QStringList removed{QStringLiteral("alt.zip.3des.") + tag, QStringLiteral(".ostrand-") + tag};
+    QStringList namingALiveProcess{QStringLiteral(".ostrand-") + liveTag,
+                                   QStringLiteral(".ostrand-") + livePid +
+                                       QStringLiteral("-00000000000000bb.zip.3des.tmp")};
+    QStringList kept{
+        QStringLiteral("gesperrt.zip.3des.") + tag, // held
         QStringLiteral("alt.zip.3des.tmp"),         // no owner in the name
         QStringLiteral("alt.zip.3des.") + pid + QStringLiteral("-xyz.tmp"),
         QStringLiteral("notiz.") + tag,                  // not an archive's temporary
         QStringLiteral(".ostrand-0123456789abcdef.tmp"), // no process id
         QStringLiteral("datei.ostrand-") + tag,
     };
+#ifdef Q_OS_WIN
+    removed += namingALiveProcess;
+#else
+    kept += namingALiveProcess;
+#endif
     writeFile(dir + '/' + removed[0], "halbes Archiv");
     writeFile(dir + '/' + removed[1] + QStringLiteral("/unter/entschluesselt.csv"), "Klartext");
+    writeFile(dir + '/' + namingALiveProcess[0] + QStringLiteral("/entschluesselt.csv"), "Klartext");
+    writeFile(dir + '/' + namingALiveProcess[1], "halbes Archiv");
     for (const QString& name : kept)
-        writeFile(dir + '/' + name, "bleibt");
+        if (!namingALiveProcess.contains(name))
+            writeFile(dir + '/' + name, "bleibt");
     // A folder name where a file is expected and the other way round, and a link to a folder.
     QVERIFY(QDir().mkpath(dir + QStringLiteral("/ordner.zip.3des.") + pid +
                           QStringLiteral("-fedcba9876543210.tmp")));
     writeFile(dir + QStringLiteral("/.ostrand-") + pid + QStringLiteral("-fedcba9876543210.tmp"), "Datei");
     writeFile(tmp.filePath(QStringLiteral("fremd/wichtig.txt")), "fremd");
-    QVERIFY(QFile::link(tmp.filePath(QStringLiteral("fremd")),
-                        dir + QStringLiteral("/.ostrand-") + pid + QStringLiteral("-00000000000000ff.tmp")));
+    const QString link = dir + QStringLiteral("/.ostrand-") + pid + QStringLiteral("-00000000000000ff.tmp");
+    if (!makeDirectoryLink(tmp.filePath(QStringLiteral("fremd")), link))
+        qWarning("no links to folders here: that case is left out");
+    auto dropLink = qScopeGuard([&] { removeDirectoryLink(link); });
 
-    const int lockFd = ::open(QFile::encodeName(dir + '/' + kept[0]).constData(), O_RDONLY | O_CLOEXEC);
-    QVERIFY(lockFd >= 0);
-    auto unlock = qScopeGuard([&] { ::close(lockFd); });
-    QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    const HeldFile held(dir + '/' + kept[0]);
+    QVERIFY(held.held());
 
     const auto before = snapshot(dir);
     QCOMPARE(otherRunIn(tmp.path(), dir, packing), QString());
@@ -751,7 +777,6 @@ void TestOstrandPack::onlyDeadOwnersTemporariesAreRemoved()
         QVERIFY2(after.contains(it.key()) != gone, qPrintable(it.key()));
     }
     QVERIFY(QFileInfo::exists(tmp.filePath(QStringLiteral("fremd/wichtig.txt"))));
-#endif
 }
 
 void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved_data()
@@ -767,9 +792,6 @@ void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved_data()
 // those folders are looked at.
 void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("needs SIGKILL and SIGSTOP");
-#else
     QFETCH(bool, killed);
     const QString deadPid = deadProcessId();
     QVERIFY(!deadPid.isEmpty());
@@ -781,14 +803,14 @@ void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved()
     QProcess child;
     child.start(QStringLiteral(OSTRAND_BENCH_TOOL), run.args);
     QVERIFY(child.waitForStarted());
-    const auto pid = static_cast<pid_t>(child.processId());
+    const qint64 pid = child.processId();
     auto finish = qScopeGuard([&] {
         if (child.state() != QProcess::NotRunning) {
-            ::kill(pid, SIGCONT);
+            continueProcess(pid);
             child.waitForFinished(60000);
         }
     });
-    const QString staging = waitForTemporaryWithData(run.workDir);
+    const QString staging = waitForTemporaryWithData(run.workDir, LongRun::kLarge);
     QVERIFY2(!staging.isEmpty(), "the staging folder never showed up");
     if (killed) {
         child.kill();
@@ -796,7 +818,7 @@ void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved()
         QVERIFY2(child.exitStatus() == QProcess::CrashExit, "the run finished before it was killed");
     } else {
         QVERIFY2(child.state() == QProcess::Running, "the run finished before it could be stopped");
-        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QVERIFY(stopProcess(pid));
     }
 
     // Leftovers of a dead owner: in another folder beside the output folder (removed), one level
@@ -807,7 +829,9 @@ void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved()
     writeFile(tmp.filePath(QStringLiteral("v_alt/tiefer/") + deadStaging + QStringLiteral("/klartext.csv")),
               "bleibt");
     writeFile(elsewhere.filePath(deadStaging + QStringLiteral("/klartext.csv")), "bleibt");
-    QVERIFY(QFile::link(elsewhere.path(), tmp.filePath(QStringLiteral("verweis"))));
+    if (!makeDirectoryLink(elsewhere.path(), tmp.filePath(QStringLiteral("verweis"))))
+        qWarning("no links to folders here: that case is left out");
+    auto dropLink = qScopeGuard([&] { removeDirectoryLink(tmp.filePath(QStringLiteral("verweis"))); });
     const QStringList packTemporaries{QStringLiteral("t.zip.3des.") + deadTag + QStringLiteral(".tmp"),
                                       QStringLiteral(".ostrand-") + deadTag +
                                           QStringLiteral(".zip.3des.tmp")};
@@ -827,14 +851,13 @@ void TestOstrandPack::deadStagingBesideTheOutputFolderIsRemoved()
         QCOMPARE(temporariesIn(run.workDir), QStringList());
     } else {
         QCOMPARE(temporariesIn(run.workDir), QStringList{staging});
-        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(continueProcess(pid));
         QVERIFY(child.waitForFinished(60000));
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  child.readAllStandardError().constData());
         QVERIFY(run.resultIsComplete());
         QCOMPARE(temporariesIn(run.workDir), QStringList());
     }
-#endif
 }
 
 void TestOstrandPack::longArchiveNames_data()
@@ -945,18 +968,118 @@ void TestOstrandPack::targetDirectoryVanishes()
     });
     QElapsedTimer timer;
     timer.start();
+    bool seen = false;
     bool removed = false;
     while (!finished && timer.elapsed() < 20000) {
         if (!QDir(target).entryList(QDir::Files | QDir::Hidden).isEmpty()) {
+            seen = true;
             removed = QDir(target).removeRecursively();
             break;
         }
         QThread::usleep(200);
     }
     worker.join();
-    QVERIFY2(removed, "the temporary file never showed up while Pack ran");
+    QVERIFY2(seen, "the temporary file never showed up while Pack ran");
+#ifdef Q_OS_WIN
+    // There Pack's temporary cannot be deleted while Pack holds it, so neither can its folder:
+    // Pack finishes.
+    QVERIFY2(!removed, "the folder went while Pack held its temporary");
+    QCOMPARE(result, QString());
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("archiv.zip.3des")});
+#else
+    QVERIFY(removed);
     QVERIFY2(result.contains(QStringLiteral("konnte nicht geschrieben werden")), qPrintable(result));
     QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(leftovers(tmp.path(), true).isEmpty());
+#endif
+}
+
+// Paths beyond the 260 characters (MAX_PATH) that Windows' plain calls stop at: the files to pack,
+// the archive, and an output folder that UnPack creates.
+void TestOstrandPack::longPaths()
+{
+    QTemporaryDir tmp;
+    QString deep = tmp.path();
+    while (deep.size() < 320)
+        deep += QStringLiteral("/Ordner mit einem recht langen Namen für die Qualitätsberichte");
+    const QString src = deep + QStringLiteral("/quelle");
+    buildTree(src, {QStringLiteral("Übersicht Qualität.csv:20000:t"),
+                    QStringLiteral("unter/zufall.bin:1500000:r"), QStringLiteral("leer/")});
+    QVERIFY(QFileInfo(src + QStringLiteral("/unter/zufall.bin")).isFile());
+    const QString target = deep + QStringLiteral("/ziel");
+    QVERIFY(QDir().mkpath(target));
+
+    QCOMPARE(pack({src}, target + QStringLiteral("/archiv"), kPass), QString());
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("archiv.zip.3des")});
+    const QString out = deep + QStringLiteral("/aus/neu");
+    QCOMPARE(unpack(target + QStringLiteral("/archiv.zip.3des"), out, kPass), QString());
+    const QString diff = compareTrees(snapshot(src), snapshot(out + QStringLiteral("/quelle")));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// A caller that still passes paths in the ANSI code page is understood (a path that is not valid
+// UTF-8 is taken as ANSI) and gets its messages in UTF-8, as every caller does.
+void TestOstrandPack::pathsInTheAnsiCodePage()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the ANSI code page is Windows'");
+#else
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath(QStringLiteral("Qualität"));
+    buildTree(src, {QStringLiteral("Maße.csv:5000:t")});
+    const QString base = tmp.filePath(QStringLiteral("Prüfung"));
+    const QByteArray ansiList = src.toLocal8Bit();
+    const QByteArray ansiBase = base.toLocal8Bit();
+    QVERIFY2(ansiList != src.toUtf8(), "the ANSI code page here is UTF-8");
+    const QByteArray pass = kPass.toUtf8();
+
+    QCOMPARE(QString::fromUtf8(Pack(nullptr, ansiList.constData(), ansiBase.constData(), pass.constData())),
+             QString());
+    const QString out = tmp.filePath(QStringLiteral("aus"));
+    QCOMPARE(unpack(base + QStringLiteral(".zip.3des"), out, kPass), QString());
+    QCOMPARE(readFile(out + QStringLiteral("/Qualität/Maße.csv")),
+             content(QStringLiteral("Maße.csv"), 5000, 't'));
+
+    const QString missing = src + QStringLiteral("/fehlt.csv");
+    const QByteArray ansiMissing = missing.toLocal8Bit();
+    QCOMPARE(
+        QString::fromUtf8(Pack(nullptr, ansiMissing.constData(), ansiBase.constData(), pass.constData())),
+        QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(missing));
+#endif
+}
+
+// A file whose name no UTF-8 text holds (bytes that are not UTF-8 on Linux, a lone surrogate on
+// Windows) cannot be stored under its name: it is refused by its path, and nothing is left.
+void TestOstrandPack::unstorableFileName()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath(QStringLiteral("quelle"));
+    buildTree(src, {QStringLiteral("gut.csv:100:t")});
+#ifdef Q_OS_WIN
+    const std::wstring name = QDir::toNativeSeparators(src).toStdWString() + L"\\kaputt \xD800.txt";
+    const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        QSKIP("the file system refuses names that are no valid UTF-16");
+    CloseHandle(h);
+    // QTemporaryDir cannot name it.
+    auto removeIt = qScopeGuard([&] { DeleteFileW(name.c_str()); });
+    const QStringList names = QDir(src).entryList(QDir::Files);
+    if (!std::any_of(names.begin(), names.end(), [](const QString& n) { return n.contains(QChar(0xD800)); }))
+        QSKIP("the file system does not keep names that are no valid UTF-16 (Wine)");
+#else
+    const QByteArray name = QFile::encodeName(src) + "/kaputt \xff.txt";
+    const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    // QTemporaryDir cannot name it.
+    auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
+#endif
+    const QString result = pack({src}, tmp.filePath(QStringLiteral("archiv")), kPass);
+    QVERIFY2(result.startsWith(QStringLiteral("Der Name von \"") + src), qPrintable(result));
+    QVERIFY2(result.endsWith(QStringLiteral("\" kann nicht in das Archiv übernommen werden.")),
+             qPrintable(result));
     QVERIFY(leftovers(tmp.path(), true).isEmpty());
 }
 

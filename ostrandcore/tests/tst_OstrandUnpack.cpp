@@ -78,6 +78,28 @@ QString shellArchive(QString command, const QString& workDir, const QString& zip
 
 enum class Damage { WrongPassPhrase, Truncate, FlipByte, Replace };
 
+ZipItem utf8Item(const QString& name, bool flag = true)
+{
+    return {name.toUtf8(), (QStringLiteral("Inhalt von ") + name).toUtf8(), flag};
+}
+
+// Code page 437 for the few letters the tests use; the ZIP format's encoding of names without the
+// UTF-8 flag.
+QByteArray cp437(const QString& name)
+{
+    static const QMap<QChar, char> upper{{u'Ä', '\x8E'}, {u'Ö', '\x99'}, {u'Ü', '\x9A'}, {u'ä', '\x84'},
+                                         {u'ö', '\x94'}, {u'ü', '\x81'}, {u'ß', '\xE1'}, {u'é', '\x82'}};
+    QByteArray bytes;
+    for (QChar c : name)
+        bytes += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : upper.value(c, '?');
+    return bytes;
+}
+
+ZipItem cp437Item(const QString& name)
+{
+    return {cp437(name), (QStringLiteral("Inhalt von ") + name).toUtf8(), false};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
@@ -89,6 +111,10 @@ private slots:
     void foreignArchives_data();
     void foreignArchives();
     void legacyCodePageNames();
+    void entryNamesInEveryEncoding_data();
+    void entryNamesInEveryEncoding();
+    void namesThatMeanSomethingElseOnWindows_data();
+    void namesThatMeanSomethingElseOnWindows();
     void unusualArchives_data();
     void unusualArchives();
     void entriesReadFromAPipe_data();
@@ -191,6 +217,132 @@ void TestOstrandUnpack::legacyCodePageNames()
     for (const QString& name : names)
         expected.insert(name, (QStringLiteral("Inhalt von ") + name).toUtf8());
     const QString diff = compareTrees(expected, snapshot(out));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// Names as the ZIP writers of both worlds store them, in archives made here, so that this runs under
+// Wine too: each file must land under its own name with its own content, whatever the ANSI code
+// page of a Windows host holds, and whatever order the central directory lists the entries in.
+void TestOstrandUnpack::entryNamesInEveryEncoding_data()
+{
+    QTest::addColumn<QList<ZipItem>>("items");
+    QTest::addColumn<bool>("reversedDirectory");
+    const QString overview = QStringLiteral("Übersicht Qualität.csv");
+    QTest::newRow("UTF-8 flag") << QList<ZipItem>{utf8Item(overview)} << false;
+    QTest::newRow("UTF-8 without the flag, as Info-ZIP writes on Unix")
+        << QList<ZipItem>{utf8Item(overview, false), utf8Item(QStringLiteral("Maßnahmen.txt"), false)}
+        << false;
+    QTest::newRow("code page 437 without the flag, as Windows' ZIP folders write")
+        << QList<ZipItem>{cp437Item(QStringLiteral("Maßnahmen.txt")), cp437Item(overview)} << false;
+    QTest::newRow("beyond any ANSI code page")
+        << QList<ZipItem>{utf8Item(QStringLiteral("日本語 ファイル.txt")),
+                          utf8Item(QStringLiteral("Łódź 😀.csv"))}
+        << false;
+    // 7-Zip flags only the names that the OEM code page cannot hold.
+    QTest::newRow("flagged and code page 437 mixed, with folders")
+        << QList<ZipItem>{{cp437(QStringLiteral("Maßnahmen/")), {}, false},
+                          cp437Item(QStringLiteral("Maßnahmen/Ärzte Öl.csv")),
+                          {QStringLiteral("Ελληνικά/").toUtf8(), {}, true},
+                          utf8Item(QStringLiteral("Ελληνικά/Übersicht.txt"))}
+        << false;
+    QTest::newRow("central directory in another order than the data")
+        << QList<ZipItem>{utf8Item(QStringLiteral("eins.txt")), cp437Item(QStringLiteral("zwei ä.txt")),
+                          utf8Item(QStringLiteral("drei ö.txt")),
+                          utf8Item(QStringLiteral("vier ü.txt"), false)}
+        << true;
+}
+
+void TestOstrandUnpack::entryNamesInEveryEncoding()
+{
+    QFETCH(QList<ZipItem>, items);
+    QFETCH(bool, reversedDirectory);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("namen.zip.3des"));
+    QVERIFY(writeEncrypted(archive, storedZip(items, reversedDirectory), kPass));
+    const QString out = tmp.filePath(QStringLiteral("aus"));
+    QCOMPARE(unpack(archive, out, kPass), QString());
+
+    // Every file's content names it ("Inhalt von <name>"), so a file under the name of another
+    // entry shows.
+    QMap<QString, QByteArray> expected;
+    for (const ZipItem& item : items) {
+        if (item.name.endsWith('/'))
+            continue;
+        const QString name = QString::fromUtf8(item.data).section(QStringLiteral("Inhalt von "), 1);
+        expected.insert(name, item.data);
+        for (qsizetype slash = name.indexOf(u'/'); slash >= 0; slash = name.indexOf(u'/', slash + 1))
+            expected.insert(name.left(slash + 1), {});
+    }
+    const QString diff = compareTrees(expected, snapshot(out));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// Names that Windows takes for something else than a file of that name are refused like the names
+// that lead out of the output folder, on every platform: a device (CON, NUL, COM1, ... with any
+// extension and in any case), a name whose trailing dots and spaces Windows drops, an alternate
+// data stream. Nothing is written anywhere, and the staging folder is gone. Names that only look
+// similar unpack.
+void TestOstrandUnpack::namesThatMeanSomethingElseOnWindows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    for (const char* name : {"CON",
+                             "con.txt",
+                             "nul.txt",
+                             "NUL",
+                             "COM1.csv",
+                             "com9",
+                             "COM0.log",
+                             "lpt9",
+                             "LPT1.txt",
+                             "AUX.tar.gz",
+                             "prn.csv",
+                             "CON .txt",
+                             "ordner/PRN",
+                             "ordner/aux.xml",
+                             "CONIN$",
+                             "conout$.txt",
+                             "Bericht.",
+                             "Bericht ",
+                             "Bericht...",
+                             "ordner./datei.txt",
+                             "ordner /datei.txt",
+                             "Daten.csv:versteckt",
+                             "a:b"})
+        QTest::newRow(name) << QString::fromUtf8(name) << true;
+    QTest::newRow("COM¹.txt") << QStringLiteral("COM¹.txt") << true;
+    QTest::newRow("LPT³") << QStringLiteral("LPT³") << true;
+    for (const char* name :
+         {"CONSOLE.txt", "com10.csv", "COM.txt", "LPT", "nul_", "Auxiliar.txt", "Con-Bericht.txt",
+          ".versteckt", "a.b.c", "ordner/.x", " vorne.txt", "COM¹0.txt"})
+        QTest::newRow(name) << QString::fromUtf8(name) << false;
+}
+
+void TestOstrandUnpack::namesThatMeanSomethingElseOnWindows()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("geraet.zip.3des"));
+    QVERIFY(
+        writeEncrypted(archive, storedZip({utf8Item(QStringLiteral("harmlos.txt")), utf8Item(name)}), kPass));
+    const auto before = snapshot(tmp.path());
+
+    const QString out = tmp.filePath(QStringLiteral("aus"));
+    const QString result = unpack(archive, out, kPass);
+    if (!refused) {
+        QCOMPARE(result, QString());
+        QCOMPARE(readFile(out + '/' + name), (QStringLiteral("Inhalt von ") + name).toUtf8());
+        return;
+    }
+    QCOMPARE(result,
+             QStringLiteral("Das Archiv \"%1\" enthält den unzulässigen Eintrag \"%2\": er würde außerhalb "
+                            "des Zielverzeichnisses landen. Es wurde nichts entpackt.")
+                 .arg(archive, name));
+    // The output folder did not exist: it is gone again with the staging folder in it, and nothing
+    // else changed.
+    QVERIFY(!QFileInfo::exists(out));
+    const QString diff = compareTrees(before, snapshot(tmp.path()));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 

@@ -16,15 +16,12 @@ namespace tolvane {
 
 namespace {
 
-// Paths cross the library boundary in the ANSI code page on Windows and in UTF-8 elsewhere;
-// pass phrases always in Windows-1252 (passPhraseBytes).
+// Paths cross the library boundary in UTF-8 on every platform, so that every name works on
+// Windows too, whatever the ANSI code page holds; pass phrases always in Windows-1252
+// (passPhraseBytes).
 QByteArray toLibrary(const QString& text)
 {
-#ifdef Q_OS_WIN
-    return text.toLocal8Bit();
-#else
     return text.toUtf8();
-#endif
 }
 
 // The pass phrase as the library gets it; false after its error box when it has none.
@@ -39,15 +36,10 @@ bool passPhraseToLibrary(const QString& passPhrase, Dialogs& dialogs, QByteArray
     return true;
 }
 
+// The library's texts are UTF-8 on every platform.
 QString fromLibrary(const char* text)
 {
-    if (!text)
-        return {};
-#ifdef Q_OS_WIN
-    return QString::fromLocal8Bit(text);
-#else
-    return QString::fromUtf8(text);
-#endif
+    return text ? QString::fromUtf8(text) : QString();
 }
 
 const QString kPackNotFound =

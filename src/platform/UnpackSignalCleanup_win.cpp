@@ -1,5 +1,5 @@
-// Windows has no SIGINT or SIGTERM for a GUI process, and the packing library there takes the
-// process id alone to tell its dead staging folders, which the next unpacking beside them removes.
+// Windows has no SIGINT or SIGTERM for a GUI process. A process ended there closes the handle with
+// which the packing library holds its staging folder, and the next unpacking beside it removes it.
 #include "platform/UnpackSignalCleanup.h"
 
 namespace tolvane {

@@ -113,12 +113,13 @@ void TestU3Des::passesArgumentsAsGiven()
     ScriptedDialogs dialogs;
     PackingBridge bridge(app.path(), dialogs);
     QString errorText;
-    // Paths in the platform's encoding (UTF-8 here), the pass phrase (shown in hex) in Windows-1252.
+    // Paths in UTF-8 on every platform, also with letters that no ANSI code page of a German Windows
+    // holds; the pass phrase (shown in hex) in Windows-1252.
     QVERIFY(bridge.PackFiles("/qs/Export/t-hh10203-4", QStringLiteral("pässwort€"),
-                             {"/daten/Header.4", QStringLiteral("/daten/Müller.4")}, errorText));
-    QCOMPARE(
-        errorText,
-        QStringLiteral("null|/daten/Header.4;/daten/Müller.4|/qs/Export/t-hh10203-4|70e47373776f727480"));
+                             {"/daten/Header.4", QStringLiteral("/daten/Müller Łódź.4")}, errorText));
+    QCOMPARE(errorText,
+             QStringLiteral(
+                 "null|/daten/Header.4;/daten/Müller Łódź.4|/qs/Export/t-hh10203-4|70e47373776f727480"));
     QVERIFY(bridge.UnpackArchive(QStringLiteral("/qs/Antwort/v_a-hh10203-4.zip.3des"),
                                  QStringLiteral("Grüße"), "/mail/a-hh10203-4.zip.3des", errorText));
     QCOMPARE(errorText,
@@ -216,7 +217,7 @@ void TestU3Des::realLibraryRoundTrip()
         QSKIP("the packing library is not built");
     QTemporaryDir work;
     const QString src = work.filePath("Header.4");
-    const QString data = work.filePath(QStringLiteral("Daten äöü.4"));
+    const QString data = work.filePath(QStringLiteral("Daten äöü Ł.4"));
     QVERIFY(writeAll(src, "Kopfzeile\n"));
     QVERIFY(writeAll(data, QByteArray(100000, 'q')));
     ScriptedDialogs dialogs;
@@ -230,7 +231,7 @@ void TestU3Des::realLibraryRoundTrip()
     QVERIFY(bridge.UnpackArchive(out, "geheim123", work.filePath("t-hh10203-4.zip.3des"), errorText));
     QCOMPARE(errorText, QString());
     QCOMPARE(readAll(out + "/Header.4"), QByteArray("Kopfzeile\n"));
-    QCOMPARE(readAll(out + QStringLiteral("/Daten äöü.4")), QByteArray(100000, 'q'));
+    QCOMPARE(readAll(out + QStringLiteral("/Daten äöü Ł.4")), QByteArray(100000, 'q'));
 
     // A wrong pass phrase is the library's error text, not a failed call.
     QVERIFY(bridge.UnpackArchive(work.filePath("v_falsch"), "falsch!!", work.filePath("t-hh10203-4.zip.3des"),
