@@ -2,6 +2,7 @@
 
 #include "Ostrandcore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
@@ -174,7 +176,15 @@ QString compareTrees(const QMap<QString, QByteArray>& expected, const QMap<QStri
 
 bool hasTool(const QString& name)
 {
-    return !QStandardPaths::findExecutable(name).isEmpty();
+    if (!QStandardPaths::findExecutable(name).isEmpty())
+        return true;
+#ifdef Q_OS_WIN
+    // The Windows build puts the prefix's openssl.exe and bsdtar.exe beside the tests, where a
+    // started program is looked for first.
+    return QFileInfo::exists(QCoreApplication::applicationDirPath() + u'/' + name + QStringLiteral(".exe"));
+#else
+    return false;
+#endif
 }
 
 ProcessResult run(const QString& program, const QStringList& args, const QString& workDir,
@@ -206,10 +216,11 @@ ProcessResult run(const QString& program, const QStringList& args, const QString
 SmallDisk::SmallDisk(const QString& dir, const QString& size) : m_dir(dir)
 {
 #ifdef Q_OS_LINUX
-    m_mounted = QDir().mkpath(dir) &&
-                run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir})
-                    .ok();
+    m_mounted =
+        QDir().mkpath(dir) &&
+        run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                      QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir})
+            .ok();
 #else
     Q_UNUSED(size);
 #endif
@@ -221,26 +232,35 @@ SmallDisk::~SmallDisk()
         run(QStringLiteral("umount"), {m_dir});
 }
 
-static QStringList opensslArgs(bool decrypt, const QString& in, const QString& out, const QString& passPhrase)
+namespace {
+
+// openssl enc with the pass phrase's exact UTF-8 bytes, the way the library gets them here: from a
+// file, since a Windows program receives its arguments in the ANSI code page.
+ProcessResult opensslEnc(bool decrypt, const QString& in, const QString& out, const QString& passPhrase)
 {
+    QTemporaryFile pass;
+    if (!pass.open() || pass.write(passPhrase.toUtf8()) != passPhrase.toUtf8().size() || !pass.flush())
+        return ProcessResult{};
     QStringList args{QStringLiteral("enc")};
     if (decrypt)
         args << QStringLiteral("-d");
     args << QStringLiteral("-des-ede3-cbc") << QStringLiteral("-pbkdf2") << QStringLiteral("-iter")
          << QStringLiteral("100000") << QStringLiteral("-md") << QStringLiteral("sha256")
-         << QStringLiteral("-pass") << QStringLiteral("pass:") + passPhrase << QStringLiteral("-in") << in
-         << QStringLiteral("-out") << out;
-    return args;
+         << QStringLiteral("-pass") << QStringLiteral("file:") + QDir::toNativeSeparators(pass.fileName())
+         << QStringLiteral("-in") << in << QStringLiteral("-out") << out;
+    return run(QStringLiteral("openssl"), args);
 }
+
+} // namespace
 
 ProcessResult opensslEncrypt(const QString& in, const QString& out, const QString& passPhrase)
 {
-    return run(QStringLiteral("openssl"), opensslArgs(false, in, out, passPhrase));
+    return opensslEnc(false, in, out, passPhrase);
 }
 
 ProcessResult opensslDecrypt(const QString& in, const QString& out, const QString& passPhrase)
 {
-    return run(QStringLiteral("openssl"), opensslArgs(true, in, out, passPhrase));
+    return opensslEnc(true, in, out, passPhrase);
 }
 
 QString makeZipScript()

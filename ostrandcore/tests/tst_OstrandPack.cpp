@@ -208,8 +208,14 @@ void TestOstrandPack::roundTrip()
 
 void TestOstrandPack::openedByStandardTools()
 {
-    if (!hasTool(QStringLiteral("openssl")) || !hasTool(QStringLiteral("unzip")))
-        QSKIP("openssl or unzip is not installed");
+#ifdef Q_OS_WIN
+    // Windows has no Info-ZIP: libarchive's bsdtar.exe is the standard reader there.
+    const QString reader = QStringLiteral("bsdtar");
+#else
+    const QString reader = QStringLiteral("unzip");
+#endif
+    if (!hasTool(QStringLiteral("openssl")) || !hasTool(reader))
+        QSKIP("openssl or the ZIP reader is not installed");
     QFETCH(QStringList, items);
     QTemporaryDir tmp;
     const QString src = tmp.filePath(QStringLiteral("quelle"));
@@ -220,11 +226,18 @@ void TestOstrandPack::openedByStandardTools()
     ProcessResult dec = opensslDecrypt(tmp.filePath(QStringLiteral("archiv.zip.3des")), zip, kPass);
     QVERIFY2(dec.ok(), dec.err.constData());
     const QString out = tmp.filePath(QStringLiteral("entpackt"));
-    ProcessResult unz = run(QStringLiteral("unzip"), {QStringLiteral("-q"), zip, QStringLiteral("-d"), out});
+#ifdef Q_OS_WIN
+    // bsdtar checks every entry's CRC as it extracts.
+    QVERIFY(QDir().mkpath(out));
+    ProcessResult unz = run(reader, {QStringLiteral("-xf"), zip, QStringLiteral("-C"), out});
+    QVERIFY2(unz.ok(), unz.err.constData());
+#else
+    ProcessResult unz = run(reader, {QStringLiteral("-q"), zip, QStringLiteral("-d"), out});
     QVERIFY2(unz.ok(), unz.err.constData());
     // unzip -t also checks every CRC.
-    ProcessResult test = run(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip});
+    ProcessResult test = run(reader, {QStringLiteral("-tq"), zip});
     QVERIFY2(test.ok(), test.out.constData());
+#endif
     const QString diff = compareTrees(snapshot(src), snapshot(out));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
