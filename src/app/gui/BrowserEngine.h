@@ -9,8 +9,8 @@ namespace tolvane {
 // What the homepage window's browser control needs of a browser: a widget that shows the pages,
 // and the three navigation operations. The web engine's browser comes from the homepage module
 // (libtolvane_homepage), loaded only when the homepage window's browser is created, so that
-// starting Tolvane does not load the web engine; the plain page (PlainBrowser) stands in where
-// there is no such module.
+// starting Tolvane does not load the web engine. On Windows it is the system's WebBrowser control
+// (ComBrowser). The plain page (PlainBrowser) stands in where neither can be had.
 class BrowserEngine {
 public:
     virtual ~BrowserEngine() = default;

@@ -10,9 +10,9 @@ class QLabel;
 namespace tolvane {
 
 // A plain page in place of a browser: it shows the address as a link that opens in the user's
-// browser, and keeps a history of its own so back and forward behave as a browser's do. Windows
-// has it until the system's WebBrowser control is hosted; elsewhere it stands in when the homepage
-// module cannot be loaded, with a notice above the link that says so.
+// browser, and keeps a history of its own so back and forward behave as a browser's do. On Windows
+// it stands in where the system's WebBrowser control cannot be created; elsewhere where the
+// homepage module cannot be loaded, with a notice above the link that says so.
 class PlainBrowser final : public BrowserEngine {
 public:
     explicit PlainBrowser(QWidget* parent, const QString& notice = QString());

@@ -9,7 +9,9 @@
 #include <QLibrary>
 #include <QVBoxLayout>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include "app/gui/ComBrowser_win.h"
+#else
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -96,7 +98,12 @@ WebBrowserControl::WebBrowserControl(const QString& modulePath, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
 #ifdef Q_OS_WIN
     Q_UNUSED(modulePath);
-    setEngine(std::make_unique<PlainBrowser>(this));
+    // The system's WebBrowser control; the plain page where it cannot be created, and on a
+    // platform without real windows (offscreen).
+    std::unique_ptr<BrowserEngine> engine = ComBrowser::create(this);
+    if (!engine)
+        engine = std::make_unique<PlainBrowser>(this);
+    setEngine(std::move(engine));
 #else
     QString reason;
     std::unique_ptr<BrowserEngine> engine = loadModule(modulePath, this, reason);

@@ -13,8 +13,8 @@ class BrowserEngine;
 // is Qt WebEngine from the homepage module (libtolvane_homepage.so), which is loaded only when
 // this control is created, beside the executable or from a system install's private folder;
 // without a loadable module it is the plain page (PlainBrowser) with a notice that says so. On
-// Windows, where MinGW cannot build WebEngine, it is the plain page until the system's WebBrowser
-// control is hosted.
+// Windows, where MinGW cannot build WebEngine, it is the system's WebBrowser control (ComBrowser),
+// or the plain page where that control cannot be created.
 class WebBrowserControl : public QWidget {
     Q_OBJECT
 public:
