@@ -363,7 +363,8 @@ QString systemErrorText(int err)
 QString defaultDialogFolder()
 {
 #ifdef Q_OS_WIN
-    return dialogFolderForm(QDir::rootPath());
+    // The system drive's root in native form, as the dialogs hand folders back.
+    return dialogFolderForm(QDir::toNativeSeparators(QDir::rootPath()));
 #else
     return dialogFolderForm(QDir::homePath());
 #endif

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void profileFileRules();
     void handlerErrorsReachTheGenericBox();
     void applicationDirectories();
+    void defaultDialogFolder();
 };
 
 void TestPlatform::copyNeverDestroysTarget()
@@ -338,6 +339,16 @@ void TestPlatform::applicationDirectories()
     QCOMPARE(dirs.libraryDir, bin);
 #endif
     qputenv("XDG_DATA_HOME", oldXdg);
+}
+
+// A dialog without a stored folder opens at the system drive's root on Windows, at home elsewhere.
+void TestPlatform::defaultDialogFolder()
+{
+#ifdef Q_OS_WIN
+    QCOMPARE(fs::defaultDialogFolder(), qEnvironmentVariable("SystemDrive", QStringLiteral("C:")) + u'\\');
+#else
+    QCOMPARE(fs::defaultDialogFolder(), QDir::homePath());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
