@@ -255,6 +255,7 @@ step_zstd() {
 }
 
 step_libarchive() {
+  local s
   for s in bzip2 xz zstd; do
     step_present "$s" || die "libarchive needs $s in the prefix first"
   done
