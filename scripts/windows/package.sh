@@ -32,6 +32,8 @@ while [ "$#" -gt 0 ]; do
   esac
 done
 fail() { echo "package.sh: $*" >&2; exit 1; }
+# A step that fails without a word of its own is still named.
+trap 'echo "package.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 if [ "$do_build" -eq 1 ]; then
   scripts/windows/build.sh "${from[@]}" --no-tests

@@ -15,6 +15,8 @@ wineprefix=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A step that fails without a word of its own is still named.
+trap 'echo "windows_package.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The code that ties every version together: an installer with another one would install beside

@@ -12,6 +12,8 @@ prefix=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A step that fails without a word of its own is still named.
+trap 'echo "windows_package_wine.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 run() { "$here/../../scripts/windows/wine-run.sh" "$prefix" "$@"; }
