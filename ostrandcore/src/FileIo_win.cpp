@@ -87,6 +87,21 @@ int lastError()
     return errnoOf(GetLastError());
 }
 
+// The full form of path as Windows resolves it (current drive and folder, "." and ".."); 0 or the
+// errno value.
+int fullPathOf(const std::wstring& path, std::wstring& full)
+{
+    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return lastError();
+    full.assign(n, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n)
+        return lastError();
+    full.resize(written);
+    return 0;
+}
+
 bool toWide(const std::string& text, UINT codePage, DWORD flags, std::wstring& out)
 {
     out.clear();
@@ -146,14 +161,9 @@ int systemPath(const std::string& path, std::wstring& out)
     if (out.size() < kLongFrom || !isAbsolute(path) || hasPrefix(out, L"\\\\?\\") ||
         hasPrefix(out, L"\\\\.\\"))
         return 0;
-    const DWORD n = GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return lastError();
-    std::wstring full(n, L'\0');
-    const DWORD written = GetFullPathNameW(out.c_str(), n, full.data(), nullptr);
-    if (written == 0 || written >= n)
-        return lastError();
-    full.resize(written);
+    std::wstring full;
+    if (int rc = fullPathOf(out, full))
+        return rc;
     out = hasPrefix(full, L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
     return 0;
 }
@@ -477,15 +487,9 @@ int listDirectory(const std::string& dir, std::vector<DirEntry>& entries)
 
 int absolute(const std::string& path, std::string& full)
 {
-    const std::wstring w = wide(path);
-    const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return lastError();
-    std::wstring out(n, L'\0');
-    const DWORD written = GetFullPathNameW(w.c_str(), n, out.data(), nullptr);
-    if (written == 0 || written >= n)
-        return lastError();
-    out.resize(written);
+    std::wstring out;
+    if (int rc = fullPathOf(wide(path), out))
+        return rc;
     full = toUtf8(out);
     return 0;
 }
